@@ -114,13 +114,101 @@
     };
   })();
 
+  // ------------------------------------------------------------- style sheet
+
+  const A = CFG.accent;
+  const FONT = 'system-ui,-apple-system,"Segoe UI",Roboto,sans-serif';
+  // Each top-level element, and every button and field in it, starts from a clean
+  // slate so that the page's own rules cannot reshape it.
+  const CSS = `
+#sl-bar,#sl-tab,#sl-guide,#sl-pop,#sl-dict{all:initial;box-sizing:border-box;font-family:${FONT}}
+#sl-bar *,#sl-guide *,#sl-pop *,#sl-dict *{box-sizing:border-box}
+#sl-bar button,#sl-bar select,#sl-guide button,#sl-pop button,#sl-pop input,#sl-dict button{all:unset;box-sizing:border-box}
+#sl-bar{display:flex;align-items:center;flex-wrap:wrap;gap:6px;width:100%;padding:6px 10px;background:#0d1b20;color:#f3efe6;font-weight:500;font-size:14px;line-height:1.2;position:relative;z-index:2147483000;border-bottom:1px solid ${A}55}
+#sl-bar *{font:inherit;color:inherit}
+#sl-bar.sl-float,#sl-bar.sl-away{position:fixed;top:0;left:0;right:0;transition:transform .25s ease}
+#sl-bar.sl-float{box-shadow:0 4px 18px #0007}
+#sl-bar.sl-away{transform:translateY(-110%)}
+#sl-bar .sl-b{display:inline-flex;align-items:center;gap:6px;padding:7px 12px;min-height:36px;white-space:nowrap;border:1px solid #ffffff2e;border-radius:999px;background:#ffffff0d;cursor:pointer}
+#sl-bar .sl-b:hover,#sl-bar .sl-b:focus-visible{border-color:${A};outline:none;background:#ffffff1a}
+#sl-bar .sl-b[aria-pressed="true"]{background:${A};color:#14110a;border-color:${A}}
+#sl-bar .sl-i{display:block;width:18px;height:18px;flex:none;fill:none;stroke:currentColor;stroke-width:2;stroke-linecap:round;stroke-linejoin:round}
+#sl-bar .sl-b.sl-x{padding:7px 9px}
+#sl-bar select.sl-voice{appearance:auto;-webkit-appearance:auto;padding:6px 10px;max-width:220px;color:#f3efe6;background:#ffffff0d}
+#sl-bar select.sl-voice option{color:#111;background:#fff}
+#sl-tab{position:fixed;left:12px;bottom:12px;z-index:2147483000;width:48px;height:48px;border-radius:50%;background:#0d1b20;color:${A};border:2px solid ${A};display:flex;align-items:center;justify-content:center;font:700 15px ${FONT};cursor:pointer;box-shadow:0 6px 20px #0006}
+#sl-tab:focus-visible{outline:3px solid #fff}
+@media (max-width:560px){#sl-bar .sl-t{display:none}#sl-bar .sl-b{padding:7px 10px}}
+.goog-te-banner-frame,.skiptranslate>iframe,iframe.skiptranslate,#goog-gt-tt,.goog-te-balloon-frame,.VIpgJd-ZVi9od-ORHb-OEVmcd,.VIpgJd-ZVi9od-aZ2wEe-wOHMyf{display:none!important}
+body{top:0!important}
+.goog-text-highlight{background:none!important;box-shadow:none!important}
+#sl-gte{position:absolute!important;left:-9999px!important;top:0!important;width:1px!important;height:1px!important;overflow:hidden!important}
+#sl-pop{position:fixed;inset:0;z-index:2147483001;background:#0008;display:flex;justify-content:center;align-items:flex-start;padding:60px 12px 12px;font-size:15px;line-height:1.4;color:#f3efe6}
+#sl-pop .sl-card{display:flex;flex-direction:column;width:min(560px,100%);max-height:80vh;background:#10242a;color:#f3efe6;border:1px solid ${A}66;border-radius:16px;box-shadow:0 20px 60px #000a;overflow:hidden}
+#sl-pop .sl-head{display:flex;align-items:center;gap:8px;padding:12px 14px;border-bottom:1px solid #ffffff1f}
+#sl-pop input{flex:1;min-width:0;padding:9px 12px;border-radius:10px;background:#ffffff12;border:1px solid #ffffff2e;color:#fff}
+#sl-pop .sl-list{overflow:auto;padding:6px;display:grid;grid-template-columns:repeat(auto-fill,minmax(160px,1fr));gap:4px}
+#sl-pop .sl-l{display:flex;flex-direction:column;padding:8px 10px;border-radius:10px;cursor:pointer}
+#sl-pop .sl-l small{font-size:12px;opacity:.6}
+#sl-pop .sl-l:hover,#sl-pop .sl-l:focus-visible{background:#ffffff14}
+#sl-pop .sl-l[aria-current="true"]{background:${A};color:#14110a}
+#sl-pop .sl-close{padding:6px 10px;border-radius:8px;border:1px solid #ffffff2e;cursor:pointer}
+#sl-guide{position:fixed;right:14px;bottom:14px;z-index:2147483000;display:none;max-width:min(460px,calc(100vw - 28px));font-size:16px;line-height:1.5;color:#1d1b16}
+#sl-guide.on{display:flex;align-items:flex-end;gap:10px}
+#sl-guide .sl-bub{display:block;flex:1;min-width:0;background:#fffdf6;border:2px solid ${A};border-radius:18px 18px 4px 18px;padding:12px 14px 10px;box-shadow:0 10px 30px #0005;max-height:46vh;overflow:auto}
+#sl-guide.sl-min .sl-bub{display:none}
+#sl-guide .sl-who{display:flex;align-items:center;justify-content:space-between;gap:8px;font-size:12px;text-transform:uppercase;letter-spacing:.06em;color:#7a6a3a;margin-bottom:4px}
+#sl-guide .sl-who button{font-size:12px;padding:2px 8px;margin-left:4px;border-radius:8px;border:1px solid #d9cfb5;color:#4a4130;text-transform:none;letter-spacing:normal;cursor:pointer}
+#sl-guide .sl-txt{display:block;color:#1d1b16}
+#sl-guide .sl-w{cursor:pointer;border-radius:4px;padding:0 1px}
+#sl-guide .sl-w:hover{background:${A}55}
+#sl-guide .sl-hint{display:block;font-size:12px;color:#7a6a3a;margin-top:6px}
+#sl-guide .sl-hint a{font-weight:700;color:#7a4c00}
+#sl-guide .sl-av{display:block;width:74px;height:74px;flex:none;border-radius:50%;background:#0d1b20;border:2px solid ${A};box-shadow:0 8px 20px #0006;cursor:pointer}
+@media (max-width:560px){#sl-guide .sl-av{width:56px;height:56px}}
+#sl-guide .mouth{transform-box:fill-box;transform-origin:center}
+#sl-guide.talk .mouth{animation:slTalk .28s ease-in-out infinite alternate}
+@keyframes slTalk{from{transform:scaleY(.25)}to{transform:scaleY(1)}}
+@media (prefers-reduced-motion:reduce){#sl-guide.talk .mouth{animation:none}}
+.sl-reading{outline:3px solid ${A}!important;outline-offset:3px;border-radius:4px;background:${A}1f!important;transition:outline-color .2s}
+body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
+#sl-dict{display:block;position:fixed;left:50%;bottom:14px;transform:translateX(-50%);z-index:2147483001;width:min(520px,calc(100vw - 24px));max-height:62vh;overflow:auto;background:#fffdf6;color:#1d1b16;border:2px solid ${A};border-radius:16px;box-shadow:0 20px 50px #0007;font-size:15px;line-height:1.5;padding:14px 16px}
+#sl-dict h2{display:block;margin:0 0 2px;padding:0;font-size:24px;font-weight:700;line-height:1.3;color:inherit}
+#sl-dict .sl-row{display:flex;flex-wrap:wrap;gap:6px;margin:6px 0 10px}
+#sl-dict .sl-row button{border-radius:999px;border:1px solid #d9cfb5;font-size:13px;padding:5px 11px;cursor:pointer}
+#sl-dict .sl-row button:hover{background:${A}33}
+#sl-dict .sl-sec{font-size:11px;text-transform:uppercase;letter-spacing:.08em;color:#7a6a3a;margin:10px 0 4px}
+#sl-dict ol{margin:0 0 6px;padding-left:20px}
+#sl-dict li{margin:2px 0}
+#sl-dict .sl-pos{font-style:italic;color:#6b5f45}
+#sl-dict img{float:right;max-width:110px;max-height:110px;border-radius:8px;margin:0 0 6px 10px}
+#sl-dict a{color:#7a4c00}
+#sl-dict .sl-dx{position:absolute;right:10px;top:8px;cursor:pointer;padding:2px 6px}
+`;
+
+  // ------------------------------------------------------------------- icons
+
+  const svg = d => '<svg class="sl-i" viewBox="0 0 24 24" aria-hidden="true" focusable="false">' + d + '</svg>';
+  const SPEAKER = '<path d="M4 9.5h3.5L12 5.5v13l-4.5-4H4z"/>';
+  const I = {
+    ear: svg('<path d="M7 9a5 5 0 0 1 10 0c0 3-2.5 4-3.2 6.2-.5 1.7-1.6 3.3-3.6 3.3A2.7 2.7 0 0 1 7.5 16"/><path d="M10 9.2a2 2 0 0 1 4 0c0 1.3-1.4 1.6-1.4 3"/>'),
+    vol: svg(SPEAKER + '<path d="M15.5 9.5a3.5 3.5 0 0 1 0 5"/><path d="M18 7a7 7 0 0 1 0 10"/>'),
+    mute: svg(SPEAKER + '<path d="M16 9.5l5 5M21 9.5l-5 5"/>'),
+    globe: svg('<circle cx="12" cy="12" r="9"/><path d="M3 12h18"/><path d="M12 3c3 3.2 3 14.8 0 18"/><path d="M12 3c-3 3.2-3 14.8 0 18"/>'),
+    book: svg('<path d="M5 4.5A1.5 1.5 0 0 1 6.5 3H19v15H6.5A1.5 1.5 0 0 0 5 19.5z"/><path d="M5 19.5A1.5 1.5 0 0 0 6.5 21H19v-3"/><path d="M9 8h6M9 11.5h6"/>'),
+    x: svg('<path d="M6 6l12 12M18 6L6 18"/>')
+  };
+
   // Parts still to come; each later commit replaces its share of these.
-  const CSS = '';
+  const langObj = code => ({ code, native: code, eng: code });
+  const bcp = code => code;
+  let audio = null;
+  function talking() {}
+  function showCaption() {}
+  function openLangs() {}
+  function drawVoicePicker() {}
   const LANGS = [];
   const cookieValue = code => '/' + CFG.pageLang + '/' + code;
-  function showTab() {}
-  function buildBar() {}
-  function setHidden() {}
   function onOver() {}
   function onOut() {}
   function onClick() {}
@@ -131,6 +219,128 @@
   function say() {}
   function setLang() {}
   function define() {}
+
+  // ----------------------------------------------------------------- toolbar
+
+  function muteFace() {
+    return S.mute ? I.mute + '<span class="sl-t">Muted</span>' : I.vol + '<span class="sl-t">Sound</span>';
+  }
+
+  function buildBar() {
+    if (bar && bar.isConnected) bar.remove();
+    const b = (k, title, inner, extra) =>
+      `<button type="button" class="sl-b${k === 'hide' ? ' sl-x' : ''}" data-k="${k}" title="${esc(title)}"${extra || ''}>${inner}</button>`;
+    const cur = langObj(S.lang);
+    bar = el('div', {
+      id: 'sl-bar', class: 'notranslate', translate: 'no', dir: 'ltr',
+      role: 'toolbar', 'aria-label': 'Listen, translate and dictionary'
+    });
+    bar.innerHTML =
+      b('listen', 'Listen: hover or tap any paragraph to hear it read aloud',
+        I.ear + '<span class="sl-t">Listen</span>', ` aria-pressed="${S.listen}"`) +
+      b('mute', 'Mute the voice (captions stay on)', muteFace(), ` aria-pressed="${S.mute}"`) +
+      b('lang', 'Translate this website',
+        I.globe + `<span class="sl-cur" lang="${esc(bcp(cur.code))}">${esc(cur.native)}</span>`, ' aria-haspopup="dialog"') +
+      b('dict', 'Dictionary & encyclopedia: click any word to learn it',
+        I.book + '<span class="sl-t">Dictionary</span>', ` aria-pressed="${S.dict}"`) +
+      b('hide', 'Hide (bring it back with the A文 button)', I.x, ' aria-label="Hide toolbar"');
+    bar.addEventListener('click', e => {
+      const t = e.target.closest('.sl-b');
+      const k = t && t.getAttribute('data-k');
+      if (k === 'listen') toggleListen();
+      else if (k === 'mute') toggleMute();
+      else if (k === 'lang') openLangs();
+      else if (k === 'dict') toggleDict();
+      else if (k === 'hide') setHidden(true);
+    });
+    document.body.insertBefore(bar, document.body.firstChild);
+    drawVoicePicker();
+  }
+
+  function refreshBar() {
+    if (!bar) return;
+    const q = k => bar.querySelector(`[data-k="${k}"]`);
+    q('listen').setAttribute('aria-pressed', String(S.listen));
+    q('dict').setAttribute('aria-pressed', String(S.dict));
+    const m = q('mute');
+    m.setAttribute('aria-pressed', String(S.mute));
+    m.innerHTML = muteFace();
+    const cur = bar.querySelector('.sl-cur'), o = langObj(S.lang);
+    cur.textContent = o.native;
+    cur.setAttribute('lang', bcp(o.code));
+  }
+
+  function showTab() {
+    if (tab && tab.isConnected) tab.remove();
+    const label = 'Show Listen · Language · Dictionary toolbar';
+    tab = el('button', {
+      type: 'button', id: 'sl-tab', class: 'notranslate', translate: 'no',
+      title: label, 'aria-label': label, text: 'A文'
+    });
+    tab.addEventListener('click', () => setHidden(false));
+    document.body.appendChild(tab);
+  }
+
+  function setHidden(h) {
+    S.hidden = !!h;
+    store.set('hidden', S.hidden);
+    if (S.hidden) {
+      if (bar) bar.remove();
+      bar = null;
+      const space = document.getElementById('sl-space');
+      if (space) space.remove();
+      showTab();
+    } else {
+      if (tab) tab.remove();
+      tab = null;
+      buildBar();
+    }
+  }
+
+  function setDict(on) {
+    S.dict = on;
+    store.set('dict', on);
+    document.body.classList.toggle('sl-dict-on', on);
+    refreshBar();
+  }
+
+  function toggleListen() {
+    S.listen = !S.listen;
+    store.set('listen', S.listen);
+    refreshBar();
+    if (S.listen) {
+      if (S.dict) setDict(false);
+      const touch = hoverless();
+      const text = S.greeted
+        ? (touch ? 'Listening is on. Tap any paragraph.' : 'Listening is on. Rest your pointer on any paragraph.')
+        : "Hello, I'm " + CFG.guide + '. ' + (touch ? 'Tap' : 'Rest your pointer on') +
+          " any paragraph and I'll read it to you gently. Click any word in my words to hear it again, and use the globe to choose your language.";
+      S.greeted = true;
+      store.set('greeted', true);
+      // Greetings are the widget's own words, so they stay in the page language.
+      say(text, CFG.pageLang);
+    } else {
+      stopSpeech();
+      if (guide) guide.classList.remove('on');
+    }
+  }
+
+  function toggleMute() {
+    S.mute = !S.mute;
+    store.set('mute', S.mute);
+    refreshBar();
+    if (S.mute) {
+      if (window.speechSynthesis) speechSynthesis.cancel();
+      if (audio) audio.pause();
+      talking(false);
+    }
+  }
+
+  function toggleDict() {
+    setDict(!S.dict);
+    if (S.dict) showCaption('Dictionary is on. Click any word on the page to see what it means.', CFG.pageLang);
+    else closeDict();
+  }
 
   // @@LATER@@
 
