@@ -202,21 +202,19 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
   // Parts still to come; each later commit replaces its share of these.
   const langObj = code => ({ code, native: code, eng: code });
   const bcp = code => code;
-  let audio = null;
-  function talking() {}
   function showCaption() {}
+  function setHint() {}
+  const CHARS = {};
+  function setCharacter() {}
+  const curLang = () => S.lang;
   function openLangs() {}
-  function drawVoicePicker() {}
   const LANGS = [];
   const cookieValue = code => '/' + CFG.pageLang + '/' + code;
   function onOver() {}
   function onOut() {}
   function onClick() {}
-  function stopSpeech() {}
   function closeDict() {}
-  function checkVoice() {}
   function applyGoogle() {}
-  function say() {}
   function setLang() {}
   function define() {}
 
@@ -340,6 +338,201 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
     setDict(!S.dict);
     if (S.dict) showCaption('Dictionary is on. Click any word on the page to see what it means.', CFG.pageLang);
     else closeDict();
+  }
+
+  // ------------------------------------------------------------------ speech
+
+  let audio = null;        // the clip playing or played last
+  let seq = 0;             // raised by every stop; the newest request wins
+  let ctrl = null;         // AbortController of the clip request under way
+  let voiceReady = null;   // null until the voice check answers
+  let voiceList = [];
+  let voicePromise = null;
+  const audioCache = new Map();  // text key -> object URL of a clip fetched on this page
+
+  const BUSY = 'The voice is busy for a moment. Captions are shown; tap Again to retry.';
+
+  function talking(on) {
+    if (guide) guide.classList.toggle('talk', on);
+  }
+
+  function clearReading() {
+    document.querySelectorAll('.sl-reading').forEach(e => e.classList.remove('sl-reading'));
+  }
+
+  function stopSpeech() {
+    seq++;
+    if (ctrl) { ctrl.abort(); ctrl = null; }
+    if (window.speechSynthesis) speechSynthesis.cancel();
+    if (audio) { audio.pause(); audio = null; }
+    talking(false);
+    clearReading();
+  }
+
+  const normal = t => String(t == null ? '' : t).replace(/\s+/g, ' ').trim();
+
+  function say(text, lang, opts) {
+    text = normal(text);
+    if (!text) return;
+    opts = opts || {};
+    lang = typeof lang === 'string' && lang ? lang : curLang();
+    stopSpeech();
+    if (opts.caption !== false) showCaption(text, lang);
+    if (S.mute) return;
+    const rate = typeof opts.rate === 'number' && isFinite(opts.rate) && opts.rate > 0 ? opts.rate : S.rate;
+    if (CFG.tts && voiceReady === null) {
+      const my = seq;
+      checkVoice().then(() => { if (seq === my) sayNow(text, lang, rate); });
+    } else {
+      sayNow(text, lang, rate);
+    }
+  }
+
+  function sayNow(text, lang, rate) {
+    if (voiceReady === true) customVoice(text, lang, rate);
+    else setHint('The voice is loading — captions are shown.');
+  }
+
+  // The page's path as at most six folder names, the way the voice service files clips.
+  function pagePath() {
+    const p = location.pathname.toLowerCase()
+      .replace(/\.(php|html?)$/, '')
+      .replace(/\/index$/, '/')
+      .replace(/[^a-z0-9/_-]+/g, '-')
+      .replace(/^[/-]+|[/-]+$/g, '');
+    const parts = p.split('/').filter(Boolean).slice(0, 6);
+    return parts.length ? parts.join('/') : 'home';
+  }
+
+  async function sha1(t) {
+    const d = await crypto.subtle.digest('SHA-1', new TextEncoder().encode(t));
+    return Array.from(new Uint8Array(d), b => b.toString(16).padStart(2, '0')).join('');
+  }
+
+  function clipUrl(lang, key) {
+    const site = host.toLowerCase().replace(/[^a-z0-9.-]/g, '');
+    return HOME + 'audio/' + site + '/' + pagePath() + '/' + lang.replace(/[^A-Za-z-]/g, '') + '/' + key + '.mp3';
+  }
+
+  async function customVoice(text, lang, rate) {
+    const my = seq;
+    talking(true);
+    const key = CFG.voice + '|' + lang + '|' + text;
+    try {
+      let url = audioCache.get(key);
+      if (!url) {
+        const c = ctrl = new AbortController();
+        let res = null;
+        // A clip made before, by this reader or any other, is fetched rather than made again.
+        try {
+          const r = await fetch(clipUrl(lang, await sha1(key)), { signal: c.signal });
+          if (r.ok && (r.headers.get('content-type') || '').indexOf('audio') >= 0) res = r;
+        } catch (e) {
+          if (e && e.name === 'AbortError') throw e;
+        }
+        if (!res) {
+          res = await fetch(CFG.tts, {
+            method: 'POST',
+            headers: { 'Content-Type': 'application/json' },
+            body: JSON.stringify({ text, lang, voice: CFG.voice, site: host, page: location.pathname }),
+            signal: c.signal
+          });
+          if (!res.ok) throw new Error('synthesis refused');
+        }
+        url = URL.createObjectURL(await res.blob());
+        audioCache.set(key, url);
+        if (ctrl === c) ctrl = null;
+      }
+      if (seq !== my) return;
+      // Muted while the clip was on its way: keep it for later, play nothing now.
+      if (S.mute) { talking(false); return; }
+      if (audio) audio.pause();
+      const a = audio = new Audio(url);
+      a.defaultPlaybackRate = a.playbackRate = Math.max(0.6, rate / 0.92);
+      a.addEventListener('ended', () => {
+        if (seq === my) { talking(false); clearReading(); }
+      });
+      await a.play();
+    } catch (e) {
+      if (seq !== my || (e && e.name === 'AbortError')) return;
+      talking(false);
+      setHint(BUSY);
+    }
+  }
+
+  // The status answer is outside input: only the fields and shapes used here count.
+  function use(answer) {
+    const ok = !!answer && typeof answer === 'object' && !!answer.ready;
+    voiceReady = ok;
+    voiceList = ok && Array.isArray(answer.voices)
+      ? answer.voices
+        .filter(v => v && typeof v === 'object' && typeof v.key === 'string' && v.key)
+        .map(v => ({ key: v.key, name: typeof v.name === 'string' && v.name ? v.name : v.key }))
+      : [];
+    if (ok) {
+      const has = k => voiceList.some(v => v.key === k);
+      const picked = store.get('voice', '');
+      CFG.voice = typeof picked === 'string' && picked && has(picked) ? picked
+        : has(CFG.defaultVoice) ? CFG.defaultVoice
+          : typeof answer.voice === 'string' ? answer.voice : '';
+      if (window.speechSynthesis) speechSynthesis.cancel();
+      if (CHARS[CFG.voice]) setCharacter(CFG.voice);
+    } else {
+      CFG.tts = '';
+    }
+    drawVoicePicker();
+  }
+
+  function checkVoice() {
+    if (!CFG.tts) { voiceReady = false; return Promise.resolve(); }
+    if (voicePromise) return voicePromise;
+    let saved = null;
+    try {
+      const j = JSON.parse(sessionStorage.getItem('sl.tts2'));
+      if (j && typeof j === 'object' && j.ready) saved = j;
+    } catch (e) { /* unreadable: ask again */ }
+    if (saved) {
+      use(saved);
+      voicePromise = Promise.resolve();
+      return voicePromise;
+    }
+    voicePromise = fetch(CFG.tts + '?status=1&site=' + encodeURIComponent(host))
+      .then(r => (r.ok ? r.text() : null))
+      .then(t => {
+        let j = null;
+        try { j = t == null ? null : JSON.parse(t); } catch (e) { j = null; }
+        if (j && typeof j === 'object' && j.ready) {
+          try { sessionStorage.setItem('sl.tts2', t); } catch (e) { /* blocked */ }
+        }
+        use(j);
+      }, () => use(null));
+    return voicePromise;
+  }
+
+  function drawVoicePicker() {
+    if (!bar) return;
+    let pick = bar.querySelector('.sl-voice');
+    if (voiceReady !== true || !voiceList.length) {
+      if (pick) pick.remove();
+      return;
+    }
+    if (!pick) {
+      pick = el('select', { class: 'sl-voice sl-b', title: 'Voice', 'aria-label': 'Choose a voice' });
+      pick.addEventListener('change', () => {
+        CFG.voice = pick.value;
+        store.set('voice', CFG.voice);
+        stopSpeech();
+        if (CHARS[CFG.voice]) setCharacter(CFG.voice);
+      });
+      bar.insertBefore(pick, bar.querySelector('[data-k="hide"]'));
+    }
+    pick.textContent = '';
+    for (const v of voiceList) {
+      const o = el('option', { text: '🎙 ' + v.name });
+      o.value = v.key;
+      o.selected = v.key === CFG.voice;
+      pick.appendChild(o);
+    }
   }
 
   // @@LATER@@
