@@ -186,6 +186,51 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
 #sl-dict .sl-dx{position:absolute;right:10px;top:8px;cursor:pointer;padding:2px 6px}
 `;
 
+  // -------------------------------------------------------------- characters
+
+  // Two portraits on an 80 by 80 grid; each has exactly one mouth, which the
+  // style sheet opens and closes while the guide talks.
+  const av = (name, body) =>
+    `<svg class="sl-av" viewBox="0 0 80 80" role="img" aria-label="${esc(name)}">${body}</svg>`;
+  const CHARS = {
+    corvel: {
+      name: 'Corvel',
+      svg: av('Corvel',
+        '<circle cx="40" cy="40" r="40" fill="#dfead0"/>' +
+        '<path d="M6 82c2-15 14-23 34-23s32 8 34 23z" fill="#6b7436"/>' +
+        '<path d="M29 59l11 9 11-9-3-3H32z" fill="#141414"/>' +
+        '<path d="M34 47h12v11l-6 4-6-4z" fill="#d4a182"/>' +
+        '<ellipse cx="40" cy="36" rx="14" ry="17" fill="#e8b894"/>' +
+        '<ellipse cx="26" cy="37" rx="2.5" ry="4" fill="#dba684"/><ellipse cx="54" cy="37" rx="2.5" ry="4" fill="#dba684"/>' +
+        '<path d="M25 33c-1-12 6-20 16-20 9 0 15 5 15 15l-1 5c-1-7-5-11-9-12-5-1-9 0-13 2-4 2-6 5-8 10z" fill="#2b211b"/>' +
+        '<path d="M30 18c6-4 15-4 21 1" stroke="#4a3a2e" stroke-width="1.5" fill="none"/>' +
+        '<path d="M26 38c0 13 6 22 14 22s14-9 14-22c-2 4-4 6-7 6h-14c-3 0-5-2-7-6z" fill="#6e4a2a"/>' +
+        '<path d="M33 30h5M42 30h5" stroke="#2b211b" stroke-width="1.8" stroke-linecap="round"/>' +
+        '<ellipse cx="35.5" cy="34" rx="1.6" ry="1.9" fill="#1e1a17"/><ellipse cx="44.5" cy="34" rx="1.6" ry="1.9" fill="#1e1a17"/>' +
+        '<path d="M40 35v6l-2 1" stroke="#b7856a" stroke-width="1.3" fill="none" stroke-linecap="round"/>' +
+        '<path d="M34 45c2-1.5 10-1.5 12 0" stroke="#5a3b20" stroke-width="1.6" fill="none" stroke-linecap="round"/>' +
+        '<ellipse class="mouth" cx="40" cy="48.5" rx="3.8" ry="2" fill="#7a2e26"/>')
+    },
+    grandma: {
+      name: 'Mabrel',
+      svg: av('Mabrel',
+        '<circle cx="40" cy="40" r="40" fill="#f7e6cf"/>' +
+        `<path d="M7 82c2-14 14-22 33-22s31 8 33 22z" fill="${CFG.accent}"/>` +
+        '<path d="M30 60l10 12 10-12-3-2H33z" fill="#ffffff"/>' +
+        '<path d="M40 64v18" stroke="#0003" stroke-width="1.2"/>' +
+        '<path d="M35 48h10v10l-5 3-5-3z" fill="#efc3a4"/>' +
+        '<g fill="#f4f1ea" stroke="#d8d2c6" stroke-width=".6"><circle cx="33" cy="63" r="1.6"/><circle cx="36.5" cy="64.8" r="1.6"/><circle cx="40" cy="65.5" r="1.6"/><circle cx="43.5" cy="64.8" r="1.6"/><circle cx="47" cy="63" r="1.6"/></g>' +
+        '<g fill="#c9c6c1"><circle cx="27" cy="28" r="6"/><circle cx="34" cy="21" r="6.5"/><circle cx="42" cy="19.5" r="6.5"/><circle cx="50" cy="22" r="6.5"/><circle cx="55" cy="29" r="6"/><circle cx="25" cy="37" r="5"/><circle cx="56" cy="38" r="5"/></g>' +
+        '<ellipse cx="40" cy="39" rx="13.5" ry="15" fill="#f2c9ab"/>' +
+        '<g fill="#b0aca6"><circle cx="32" cy="26.5" r="3.5"/><circle cx="39" cy="25" r="3.5"/><circle cx="46" cy="26.5" r="3.5"/></g>' +
+        '<circle cx="31.5" cy="44" r="3.2" fill="#ef8f8f" opacity=".55"/><circle cx="48.5" cy="44" r="3.2" fill="#ef8f8f" opacity=".55"/>' +
+        '<g fill="none" stroke="#6d5a40" stroke-width="1.4"><circle cx="34.5" cy="37.5" r="4.2"/><circle cx="45.5" cy="37.5" r="4.2"/><path d="M38.7 37.5h2.6M30.3 37l-3-1M49.7 37l3-1"/></g>' +
+        '<circle cx="34.5" cy="37.8" r="1.3" fill="#2a2320"/><circle cx="45.5" cy="37.8" r="1.3" fill="#2a2320"/>' +
+        '<path d="M40 40v4.5l-1.5.8" stroke="#cf9d80" stroke-width="1.2" fill="none" stroke-linecap="round"/>' +
+        '<ellipse class="mouth" cx="40" cy="48.5" rx="3.4" ry="1.8" fill="#b5545a"/>')
+    }
+  };
+
   // ------------------------------------------------------------------- icons
 
   const svg = d => '<svg class="sl-i" viewBox="0 0 24 24" aria-hidden="true" focusable="false">' + d + '</svg>';
@@ -202,10 +247,8 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
   // Parts still to come; each later commit replaces its share of these.
   const langObj = code => ({ code, native: code, eng: code });
   const bcp = code => code;
-  function showCaption() {}
-  function setHint() {}
-  const CHARS = {};
-  function setCharacter() {}
+  const RTL = [];
+  function wordAction() {}
   const curLang = () => S.lang;
   function openLangs() {}
   const LANGS = [];
@@ -533,6 +576,99 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
       o.selected = v.key === CFG.voice;
       pick.appendChild(o);
     }
+  }
+
+  // ---------------------------------------------------------------- the guide
+
+  let lastText = '';
+  let lastLang = CFG.pageLang;
+
+  const charOf = () => (Object.prototype.hasOwnProperty.call(CHARS, CFG.avatar) ? CHARS[CFG.avatar] : CHARS.grandma);
+
+  function picture(c) {
+    const t = el('template', { html: c.svg });
+    return t.content.firstChild;
+  }
+
+  function buildGuide() {
+    const c = charOf();
+    guide = el('div', { id: 'sl-guide', 'aria-live': 'polite', class: 'notranslate', translate: 'no' });
+    guide.innerHTML =
+      '<div class="sl-bub"><div class="sl-who notranslate" translate="no">' +
+      `<span class="sl-name" title="${esc(CFG.guide)}">${esc(c.name)}</span><span>` +
+      '<button type="button" data-a="slow" title="Read again slowly">Slower</button>' +
+      '<button type="button" data-a="again" title="Read again">Again</button>' +
+      '<button type="button" data-a="close" title="Close">✕</button>' +
+      '</span></div><div class="sl-txt"></div><div class="sl-hint notranslate" translate="no"></div></div>';
+    guide.appendChild(picture(c));
+    guide.addEventListener('click', e => {
+      const w = e.target.closest('.sl-w');
+      if (w) {
+        e.stopPropagation();
+        wordAction(w.textContent, S.lang);
+        return;
+      }
+      const b = e.target.closest('[data-a]');
+      if (b) {
+        const a = b.getAttribute('data-a');
+        if (a === 'close') { stopSpeech(); guide.classList.remove('on'); }
+        else if (a === 'slow') say(lastText, lastLang, { rate: 0.7 });
+        else if (a === 'again') say(lastText, lastLang, { rate: S.rate });
+        return;
+      }
+      if (e.target.closest('.sl-av')) {
+        if (guide.classList.contains('sl-min')) guide.classList.remove('sl-min');
+        else if (guide.classList.contains('talk')) stopSpeech();
+        else if (lastText) say(lastText, lastLang, { rate: S.rate });
+      }
+    });
+    document.body.appendChild(guide);
+  }
+
+  function setHint(text) {
+    if (!guide) buildGuide();
+    guide.querySelector('.sl-hint').textContent = text;
+  }
+
+  // The caption's parts: word-like ones become clickable, the rest stays plain text.
+  function segments(text, lang) {
+    try {
+      const sg = new Intl.Segmenter(bcp(lang), { granularity: 'word' });
+      return Array.from(sg.segment(text), s => ({ t: s.segment, w: !!s.isWordLike }));
+    } catch (e) {
+      return text.split(/(\s+)/).filter(Boolean).map(t => ({ t, w: /\S/.test(t) }));
+    }
+  }
+
+  function showCaption(text, lang) {
+    if (!guide) buildGuide();
+    text = String(text == null ? '' : text);
+    lastText = text;
+    lastLang = lang;
+    const box = guide.querySelector('.sl-txt');
+    box.textContent = '';
+    box.setAttribute('lang', bcp(lang));
+    box.setAttribute('dir', RTL.indexOf(lang) >= 0 ? 'rtl' : 'auto');
+    for (const s of segments(text, lang)) {
+      if (s.w) box.appendChild(el('span', { class: 'sl-w', title: 'Click to hear this word', text: s.t }));
+      else box.appendChild(document.createTextNode(s.t));
+    }
+    guide.querySelector('.sl-hint').textContent =
+      S.dict ? 'Click any word to see what it means.' : 'Click any word to hear it again.';
+    guide.classList.add('on');
+    guide.classList.remove('sl-min');
+    guide.classList.add('notranslate');
+    guide.setAttribute('translate', 'no');
+  }
+
+  function setCharacter(key) {
+    if (!Object.prototype.hasOwnProperty.call(CHARS, key)) return;
+    CFG.avatar = key;
+    if (!guide) return;
+    const c = charOf();
+    const old = guide.querySelector('.sl-av');
+    if (old) old.replaceWith(picture(c)); else guide.appendChild(picture(c));
+    guide.querySelector('.sl-name').textContent = c.name;
   }
 
   // @@LATER@@
