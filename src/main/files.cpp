@@ -1,0 +1,147 @@
+#include "files.h"
+
+#include <utility>
+
+namespace tl {
+
+namespace {
+
+constexpr std::string_view kPrefix = "/threadloom";
+constexpr std::string_view kIndex = "/index.html";
+constexpr std::string_view kNotFound = "404 page not found";
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool startsWith(std::string_view s, std::string_view head) {
+  return s.size() >= head.size() && s.substr(0, head.size()) == head;
+}
+
+// The last element of a path, as a lexical base name: "/" for the root.
+std::string_view baseName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path == "/") return path;
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view contentType(std::string_view name) {
+  if (endsWith(name, ".html")) return "text/html; charset=utf-8";
+  if (endsWith(name, ".js")) return "text/javascript; charset=utf-8";
+  if (endsWith(name, ".css")) return "text/css; charset=utf-8";
+  if (endsWith(name, ".png")) return "image/png";
+  return "application/octet-stream";
+}
+
+std::string htmlText(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A relative redirect that keeps the request's query.
+void localRedirect(const Request& req, Response& res, std::string location) {
+  if (!req.query.empty()) {
+    location += '?';
+    location += req.query;
+  }
+  res.status = 301;
+  res.set("Location", location);
+  res.own({});
+}
+
+void notFound(Response& res) {
+  for (auto name : {"Cache-Control", "Content-Encoding", "Etag", "Last-Modified"}) res.erase(name);
+  errorAnswer(res, 404, kNotFound);
+}
+
+void serveBytes(const tree::Entry& file, Response& res) {
+  res.status = 200;
+  res.set("Content-Type", contentType(file.name));
+  res.borrow(file.data);
+}
+
+} // namespace
+
+Files::Files(std::span<const tree::Entry> entries, std::string root)
+    : entries_(entries), root_(std::move(root)) {}
+
+void Files::operator()(const Request& req, Response& res) const {
+  // Strip the prefix from the decoded path and, where it exists, from the raw
+  // one; a prefix that was itself percent-encoded does not strip from the raw
+  // form and so is not the page path.
+  bool decodedShorter = startsWith(req.path, kPrefix);
+  bool rawShorter = req.rawPath.empty() || startsWith(req.rawPath, kPrefix);
+  if (!decodedShorter || !rawShorter) {
+    errorAnswer(res, 404, kNotFound);
+    return;
+  }
+  std::string path = req.path.substr(kPrefix.size());
+  if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
+  serve(req, path, res);
+}
+
+void Files::serve(const Request& req, const std::string& path, Response& res) const {
+  if (endsWith(path, kIndex)) {
+    localRedirect(req, res, "./");
+    return;
+  }
+  std::string clean = cleanPath(path);
+  std::string name = clean == "/" ? root_ : root_ + clean;
+  const tree::Entry* entry = tree::find(entries_, name);
+  if (!entry) {
+    notFound(res);
+    return;
+  }
+  // Canonical form: a folder ends with "/", a file does not.
+  bool slashed = path.back() == '/';
+  if (entry->folder && !slashed) {
+    localRedirect(req, res, std::string(baseName(path)) + "/");
+    return;
+  }
+  if (!entry->folder && slashed) {
+    std::string_view base = baseName(path);
+    if (base == "/" || base == ".") base = {};
+    localRedirect(req, res, "../" + std::string(base));
+    return;
+  }
+  if (entry->folder) {
+    if (const tree::Entry* index = tree::find(entries_, name + kIndex.data())) {
+      serveBytes(*index, res);
+      return;
+    }
+    list(*entry, res);
+    return;
+  }
+  serveBytes(*entry, res);
+}
+
+void Files::list(const tree::Entry& folder, Response& res) const {
+  std::string body =
+      "<!doctype html>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" content=\"width=device-width\">\n<pre>\n";
+  std::string head = std::string(folder.name) + "/";
+  for (const auto& e : entries_) {
+    std::string_view n = e.name;
+    if (!startsWith(n, head)) continue;
+    n.remove_prefix(head.size());
+    if (n.empty() || n.find('/') != std::string_view::npos) continue;
+    std::string shown = std::string(n) + (e.folder ? "/" : "");
+    body += "<a href=\"" + htmlText(escapePath(shown)) + "\">" + htmlText(shown) + "</a>\n";
+  }
+  body += "</pre>\n";
+  res.status = 200;
+  res.set("Content-Type", "text/html; charset=utf-8");
+  res.own(std::move(body));
+}
+
+} // namespace tl

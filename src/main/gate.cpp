@@ -1,0 +1,61 @@
+#include "gate.h"
+
+#include "platform/platform.h"
+
+#include <string_view>
+#include <utility>
+
+namespace tl {
+
+namespace {
+
+constexpr std::string_view kHost = "127.0.0.1:47811";
+constexpr std::string_view kOrigin = "http://127.0.0.1:47811";
+constexpr std::string_view kPing = "/ping";
+constexpr std::string_view kRelay = "/sayalong/";
+constexpr std::string_view kPages = "/threadloom/";
+
+bool startsWith(std::string_view s, std::string_view head) {
+  return s.size() >= head.size() && s.substr(0, head.size()) == head;
+}
+
+} // namespace
+
+Gate::Gate(std::atomic<std::int64_t>& clock, Handler files, Handler relay)
+    : clock_(clock), files_(std::move(files)), relay_(std::move(relay)) {}
+
+Response Gate::operator()(const Request& req) const {
+  Response res;
+  if (req.host != kHost) {
+    errorAnswer(res, 403, "not here");
+    return res;
+  }
+  clock_.exchange(platform::nowSeconds());
+  if (req.path == kPing) {
+    res.status = 204;
+    return res;
+  }
+  std::string_view origin = req.header("Origin");
+  if (!origin.empty() && origin != kOrigin) {
+    errorAnswer(res, 403, "not here");
+    return res;
+  }
+  res.set("Cache-Control", "no-cache");
+  if (startsWith(req.path, kRelay)) {
+    relay_(req, res);
+    return res;
+  }
+  if (startsWith(req.path, kPages)) {
+    files_(req, res);
+    return res;
+  }
+  res.status = 302;
+  res.set("Location", kPages);
+  if (req.method == "GET") {
+    res.set("Content-Type", "text/html; charset=utf-8");
+    res.own("<a href=\"/threadloom/\">Found</a>.\n");
+  }
+  return res;
+}
+
+} // namespace tl

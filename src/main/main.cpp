@@ -1,0 +1,53 @@
+// The entry point: claim the loopback address or hand over to the instance
+// that holds it, then serve until no page has spoken for over 200 seconds.
+#include "config.h"
+#include "files.h"
+#include "gate.h"
+#include "launcher.h"
+#include "server.h"
+#include "tree.h"
+
+#include "platform/platform.h"
+#include "sayalong/sayalong.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr std::uint16_t kPort = 47811;
+constexpr std::int64_t kIdleLimit = 200;
+constexpr auto kWatchEvery = std::chrono::seconds(20);
+
+} // namespace
+
+int main() {
+  std::string upstream = tl::platform::env("TL_UPSTREAM");
+  tl::sayalong::setup(upstream.empty() ? std::string(tl::config::kVoiceBase) : upstream);
+
+  tl::Server server;
+  if (!server.listen(kPort)) {
+    tl::open();
+    tl::platform::quit();
+  }
+
+  // Shared by reference with every connection thread and the watchdog for
+  // the life of the process.
+  static std::atomic<std::int64_t> clock{tl::platform::nowSeconds()};
+  tl::Files files(tl::tree::all(), "www");
+  tl::Gate gate(clock, files, tl::sayalong::sayalong);
+
+  std::thread([] {
+    for (;;) {
+      std::this_thread::sleep_for(kWatchEvery);
+      if (tl::platform::nowSeconds() - clock.load() > kIdleLimit) tl::platform::quit();
+    }
+  }).detach();
+
+  if (tl::platform::env("TL_NOOPEN").empty()) tl::open();
+  server.serve([&gate](const tl::Request& req) { return gate(req); });
+  tl::platform::quit();
+}

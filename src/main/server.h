@@ -1,0 +1,37 @@
+// The server edge: a listening socket on the loopback address, one detached
+// thread per connection, blocking reads and writes, keep-alive, no time
+// limits. It turns wire messages into our Request and writes back our
+// Response; it knows nothing of paths or policies.
+#pragma once
+
+#include "http.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace tl {
+
+class Server {
+ public:
+  using Handle = std::function<Response(const Request&)>;
+
+  Server();
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds 127.0.0.1:port and listens; false when the address cannot be had.
+  bool listen(std::uint16_t port);
+
+  // Accepts connections for ever and answers each request with `handle`,
+  // which must be safe to call from many threads. Returns only when the
+  // listening socket fails.
+  void serve(Handle handle);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+} // namespace tl
