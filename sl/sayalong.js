@@ -248,18 +248,12 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
   const langObj = code => ({ code, native: code, eng: code });
   const bcp = code => code;
   const RTL = [];
-  function wordAction() {}
-  const curLang = () => S.lang;
+  const wiki = code => code;
   function openLangs() {}
   const LANGS = [];
   const cookieValue = code => '/' + CFG.pageLang + '/' + code;
-  function onOver() {}
-  function onOut() {}
-  function onClick() {}
-  function closeDict() {}
   function applyGoogle() {}
   function setLang() {}
-  function define() {}
 
   // ----------------------------------------------------------------- toolbar
 
@@ -669,6 +663,226 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
     const old = guide.querySelector('.sl-av');
     if (old) old.replaceWith(picture(c)); else guide.appendChild(picture(c));
     guide.querySelector('.sl-name').textContent = c.name;
+  }
+
+  // ------------------------------------------------------ listening and words
+
+  const curLang = () => S.lang;
+  const OURS = '#sl-bar,#sl-tab,#sl-pop,#sl-guide,#sl-dict';
+  const ours = n => !!(n && n.nodeType === 1 && n.closest(OURS));
+  const BLOCKS = 'p,li,h1,h2,h3,h4,h5,h6,blockquote,figcaption,dt,dd,td,th,caption,summary,label,legend,button,a,[role="button"],.btn,.card h3,.card p';
+  const HANDS_OFF = 'input,textarea,select,video,audio,canvas,iframe,[contenteditable]';
+
+  let hoverT = 0, hoverEl = null, lastRead = null;
+
+  const shown = b => (b.innerText || '').trim();
+
+  function blockOf(n) {
+    if (!n || n.nodeType !== 1 || ours(n)) return null;
+    const b = n.closest(BLOCKS);
+    return b && shown(b).length > 1 ? b : null;
+  }
+
+  function readBlock(b) {
+    say(shown(b) || b.getAttribute('aria-label') || '', curLang(), { rate: S.rate });
+    clearReading();
+    b.classList.add('sl-reading');
+    lastRead = b;
+  }
+
+  function onOver(e) {
+    if (!S.listen || S.dict || hoverless()) return;
+    const b = blockOf(e.target);
+    if (b === hoverEl) return;
+    hoverEl = b;
+    clearTimeout(hoverT);
+    if (b && b !== lastRead) hoverT = setTimeout(() => readBlock(b), 650);
+  }
+
+  function onOut(e) {
+    if (hoverEl && !(e.relatedTarget && hoverEl.contains(e.relatedTarget))) {
+      clearTimeout(hoverT);
+      hoverEl = null;
+      lastRead = null;
+    }
+  }
+
+  function wordAt(x, y) {
+    let node = null, off = 0;
+    if (document.caretPositionFromPoint) {
+      const p = document.caretPositionFromPoint(x, y);
+      if (p) { node = p.offsetNode; off = p.offset; }
+    } else if (document.caretRangeFromPoint) {
+      const r = document.caretRangeFromPoint(x, y);
+      if (r) { node = r.startContainer; off = r.startOffset; }
+    }
+    if (!node || node.nodeType !== 3 || ours(node.parentElement)) return null;
+    const text = node.data;
+    try {
+      const sg = new Intl.Segmenter(bcp(curLang()), { granularity: 'word' });
+      for (const s of sg.segment(text)) {
+        if (s.isWordLike && s.index <= off && s.index + s.segment.length >= off) return s.segment;
+      }
+      return null;
+    } catch (e) {
+      const re = /[\p{L}\p{M}\p{N}'’-]+/gu;
+      let m;
+      while ((m = re.exec(text))) {
+        if (m.index <= off && m.index + m[0].length >= off) return m[0];
+      }
+      return null;
+    }
+  }
+
+  function onClick(e) {
+    const t = e.target;
+    if (!t || t.nodeType !== 1 || ours(t)) return;
+    if (!S.listen && !S.dict) return;
+    if (t.closest(HANDS_OFF)) return;
+    const link = t.closest('a[href]');
+    if (S.dict) {
+      const w = wordAt(e.clientX, e.clientY);
+      if (!w) return;
+      e.preventDefault();
+      e.stopPropagation();
+      define(w, curLang(), link);
+      return;
+    }
+    if (hoverless()) {
+      const b = blockOf(t);
+      if (!b) return;
+      // The second tap on a link that was just read follows it.
+      if (link && b === lastRead) return;
+      e.preventDefault();
+      readBlock(b);
+      return;
+    }
+    if (link) return;
+    const w = wordAt(e.clientX, e.clientY);
+    if (w) say(w, curLang(), { rate: 0.7, caption: false });
+  }
+
+  function wordAction(word, lang) {
+    if (S.dict) define(word, lang);
+    else say(word, lang, { rate: 0.7, caption: false });
+  }
+
+  // ------------------------------------------------------------- dictionary
+
+  const WIKTIONARY = 'https://en.wiktionary.org';
+  const wikipediaOf = ed => 'https://' + ed + '.wikipedia.org';
+  let lookup = 0;   // the newest lookup; an older one's late answers are dropped
+
+  function closeDict() {
+    if (dictBox) dictBox.remove();
+    dictBox = null;
+  }
+
+  // Outside HTML becomes plain text: parsed in a document of its own, where
+  // nothing loads or runs, with scripts, styles and footnote marks dropped.
+  function clean(html) {
+    if (typeof html !== 'string') return '';
+    const doc = new DOMParser().parseFromString(html, 'text/html');
+    doc.querySelectorAll('script,style,sup').forEach(n => n.remove());
+    return esc((doc.body ? doc.body.textContent : '').replace(/\s+/g, ' ').trim());
+  }
+
+  // Only web addresses may become a link or an image; anything else (javascript:, data:) is dropped.
+  function webUrl(u) {
+    if (typeof u !== 'string') return '';
+    try {
+      const p = new URL(u);
+      return p.protocol === 'https:' || p.protocol === 'http:' ? p.href : '';
+    } catch (e) { return ''; }
+  }
+
+  const isObj = v => !!v && typeof v === 'object' && !Array.isArray(v);
+
+  async function wiktionary(word, lang) {
+    try {
+      const ask = w => fetch(WIKTIONARY + '/api/rest_v1/page/definition/' + encodeURIComponent(w) + '?redirect=true');
+      let r = await ask(word);
+      if (!r.ok && word.toLowerCase() !== word) r = await ask(word.toLowerCase());
+      if (!r.ok) return '';
+      const j = await r.json();
+      if (!isObj(j)) return '';
+      const own = k => (Object.prototype.hasOwnProperty.call(j, k) && Array.isArray(j[k]) ? j[k] : null);
+      const groups = own(wiki(lang)) || own(CFG.pageLang) || own('en') || Object.values(j).find(Array.isArray) || [];
+      let out = '';
+      for (const g of groups.slice(0, 3)) {
+        if (!isObj(g)) continue;
+        const defs = (Array.isArray(g.definitions) ? g.definitions : [])
+          .map(d => clean(isObj(d) ? d.definition : ''))
+          .filter(Boolean)
+          .slice(0, 4);
+        out += `<div class="sl-pos">${esc(typeof g.partOfSpeech === 'string' ? g.partOfSpeech : '')}</div>`;
+        if (defs.length) out += '<ol>' + defs.map(d => '<li>' + d + '</li>').join('') + '</ol>';
+      }
+      return out + `<a href="${esc(WIKTIONARY + '/wiki/' + encodeURIComponent(word))}" target="_blank" rel="noopener noreferrer">More on Wiktionary ↗</a>`;
+    } catch (e) {
+      return '';
+    }
+  }
+
+  async function wikipedia(word, wl) {
+    try {
+      // The edition becomes part of a host name, so only a plain code will do.
+      const ed = /^[a-z]{2,12}$/i.test(wl) ? wl.toLowerCase() : 'en';
+      const ask = (e, w) => fetch(wikipediaOf(e) + '/api/rest_v1/page/summary/' + encodeURIComponent(w) + '?redirect=true');
+      let r = await ask(ed, word);
+      const cap = word.charAt(0).toUpperCase() + word.slice(1).toLowerCase();
+      if (!r.ok && cap !== word) r = await ask(ed, cap);
+      if (!r.ok && ed !== 'en') r = await ask('en', word);
+      if (!r.ok) return '';
+      const j = await r.json();
+      if (!isObj(j) || typeof j.extract !== 'string' || !j.extract) return '';
+      const img = webUrl(isObj(j.thumbnail) ? j.thumbnail.source : '');
+      const page = webUrl(isObj(j.content_urls) && isObj(j.content_urls.desktop) ? j.content_urls.desktop.page : '') || '#';
+      return (img ? `<img src="${esc(img)}" alt="">` : '') +
+        `<b>${esc(typeof j.title === 'string' ? j.title : '')}</b> — ${esc(j.extract)} ` +
+        `<a href="${esc(page)}" target="_blank" rel="noopener noreferrer">Wikipedia ↗</a>`;
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function define(word, lang, link) {
+    word = String(word == null ? '' : word).trim();
+    if (!word) return;
+    lang = typeof lang === 'string' && lang ? lang : curLang();
+    const href = link && typeof link.href === 'string' && link.href ? link.href : '';
+    stopSpeech();
+    if (!dictBox) {
+      dictBox = el('div', { id: 'sl-dict', role: 'dialog', 'aria-label': 'Dictionary' });
+      document.body.appendChild(dictBox);
+    }
+    const box = dictBox, mine = ++lookup;
+    box.innerHTML =
+      '<button type="button" class="sl-dx notranslate" translate="no" aria-label="Close">✕</button>' +
+      `<h2 class="notranslate" translate="no" lang="${esc(bcp(lang))}">${esc(word)}</h2>` +
+      '<div class="sl-row notranslate" translate="no">' +
+      '<button type="button" data-d="say">🔊 Hear it</button><button type="button" data-d="slow">🐢 Slowly</button>' +
+      (href ? '<button type="button" data-d="go">↗ Open link</button>' : '') + '</div>' +
+      '<div class="sl-sec">Dictionary</div><div class="sl-def">Looking it up…</div>' +
+      '<div class="sl-sec">Encyclopedia</div><div class="sl-enc">…</div>';
+    const def = box.querySelector('.sl-def'), enc = box.querySelector('.sl-enc');
+    box.onclick = e => {
+      const b = e.target.closest('button');
+      if (!b) return;
+      if (b.classList.contains('sl-dx')) return closeDict();
+      const d = b.getAttribute('data-d');
+      if (d === 'say') say(word, lang, { caption: false });
+      else if (d === 'slow') say(word, lang, { rate: 0.6, caption: false });
+      else if (d === 'go') location.href = href;
+      else if (d === 'read') say(shown(def) + '. ' + shown(enc), lang);
+    };
+    say(word, lang, { caption: false });
+    Promise.all([wiktionary(word, lang), wikipedia(word, wiki(lang))]).then(([d, w]) => {
+      if (dictBox !== box || mine !== lookup) return;
+      def.innerHTML = d || '<i>No dictionary entry found.</i>';
+      enc.innerHTML = w || '<i>No encyclopedia article found.</i>';
+      box.querySelector('.sl-row').appendChild(el('button', { type: 'button', 'data-d': 'read', text: '📖 Read meaning aloud' }));
+    });
   }
 
   // @@LATER@@
