@@ -244,16 +244,53 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
     x: svg('<path d="M6 6l12 12M18 6L6 18"/>')
   };
 
-  // Parts still to come; each later commit replaces its share of these.
-  const langObj = code => ({ code, native: code, eng: code });
-  const bcp = code => code;
-  const RTL = [];
-  const wiki = code => code;
-  function openLangs() {}
-  const LANGS = [];
-  const cookieValue = code => '/' + CFG.pageLang + '/' + code;
-  function applyGoogle() {}
-  function setLang() {}
+  // --------------------------------------------------------------- languages
+
+  // Google Translate's codes, by English name; rows "code|native|English" joined by ";".
+  const LANGS = Object.freeze(('af|Afrikaans|Afrikaans;sq|Shqip|Albanian;am|አማርኛ|Amharic;ar|العربية|Arabic;' +
+    'hy|Հայերեն|Armenian;as|অসমীয়া|Assamese;ay|Aymar aru|Aymara;az|Azərbaycanca|Azerbaijani;' +
+    'bm|Bamanankan|Bambara;eu|Euskara|Basque;be|Беларуская|Belarusian;bn|বাংলা|Bengali;' +
+    'bho|भोजपुरी|Bhojpuri;bs|Bosanski|Bosnian;bg|Български|Bulgarian;ca|Català|Catalan;' +
+    'ceb|Cebuano|Cebuano;ny|Chichewa|Chichewa;zh-CN|简体中文|Chinese (Simplified);' +
+    'zh-TW|繁體中文|Chinese (Traditional);co|Corsu|Corsican;hr|Hrvatski|Croatian;cs|Čeština|Czech;' +
+    'da|Dansk|Danish;dv|ދިވެހި|Dhivehi;doi|डोगरी|Dogri;nl|Nederlands|Dutch;en|English|English;' +
+    'eo|Esperanto|Esperanto;et|Eesti|Estonian;ee|Eʋegbe|Ewe;tl|Filipino|Filipino;fi|Suomi|Finnish;' +
+    'fr|Français|French;fy|Frysk|Frisian;gl|Galego|Galician;ka|ქართული|Georgian;de|Deutsch|German;' +
+    'el|Ελληνικά|Greek;gn|Avañe’ẽ|Guarani;gu|ગુજરાતી|Gujarati;ht|Kreyòl ayisyen|Haitian Creole;' +
+    'ha|Hausa|Hausa;haw|ʻŌlelo Hawaiʻi|Hawaiian;iw|עברית|Hebrew;hi|हिन्दी|Hindi;hmn|Hmoob|Hmong;' +
+    'hu|Magyar|Hungarian;is|Íslenska|Icelandic;ig|Igbo|Igbo;ilo|Ilokano|Ilocano;' +
+    'id|Bahasa Indonesia|Indonesian;ga|Gaeilge|Irish;it|Italiano|Italian;ja|日本語|Japanese;' +
+    'jw|Basa Jawa|Javanese;kn|ಕನ್ನಡ|Kannada;kk|Қазақ тілі|Kazakh;km|ខ្មែរ|Khmer;' +
+    'rw|Ikinyarwanda|Kinyarwanda;gom|कोंकणी|Konkani;ko|한국어|Korean;kri|Krio|Krio;' +
+    'ku|Kurdî|Kurdish (Kurmanji);ckb|کوردی|Kurdish (Sorani);ky|Кыргызча|Kyrgyz;lo|ລາວ|Lao;' +
+    'la|Latina|Latin;lv|Latviešu|Latvian;ln|Lingála|Lingala;lt|Lietuvių|Lithuanian;lg|Luganda|Luganda;' +
+    'lb|Lëtzebuergesch|Luxembourgish;mk|Македонски|Macedonian;mai|मैथिली|Maithili;mg|Malagasy|Malagasy;' +
+    'ms|Bahasa Melayu|Malay;ml|മലയാളം|Malayalam;mt|Malti|Maltese;mi|Te Reo Māori|Maori;mr|मराठी|Marathi;' +
+    'mni-Mtei|ꯃꯩꯇꯩꯂꯣꯟ|Meiteilon (Manipuri);lus|Mizo ṭawng|Mizo;mn|Монгол|Mongolian;' +
+    'my|မြန်မာ|Myanmar (Burmese);ne|नेपाली|Nepali;no|Norsk|Norwegian;or|ଓଡ଼ିଆ|Odia;om|Afaan Oromoo|Oromo;' +
+    'ps|پښتو|Pashto;fa|فارسی|Persian;pl|Polski|Polish;pt|Português|Portuguese;pa|ਪੰਜਾਬੀ|Punjabi;' +
+    'qu|Runa Simi|Quechua;ro|Română|Romanian;ru|Русский|Russian;sm|Gagana Samoa|Samoan;' +
+    'sa|संस्कृतम्|Sanskrit;gd|Gàidhlig|Scots Gaelic;nso|Sepedi|Sepedi;sr|Српски|Serbian;st|Sesotho|Sesotho;' +
+    'sn|ChiShona|Shona;sd|سنڌي|Sindhi;si|සිංහල|Sinhala;sk|Slovenčina|Slovak;sl|Slovenščina|Slovenian;' +
+    'so|Soomaali|Somali;es|Español|Spanish;su|Basa Sunda|Sundanese;sw|Kiswahili|Swahili;sv|Svenska|Swedish;' +
+    'tg|Тоҷикӣ|Tajik;ta|தமிழ்|Tamil;tt|Татарча|Tatar;te|తెలుగు|Telugu;th|ไทย|Thai;ti|ትግርኛ|Tigrinya;' +
+    'ts|Xitsonga|Tsonga;tr|Türkçe|Turkish;tk|Türkmençe|Turkmen;ak|Twi|Twi;uk|Українська|Ukrainian;' +
+    'ur|اردو|Urdu;ug|ئۇيغۇرچە|Uyghur;uz|Oʻzbekcha|Uzbek;vi|Tiếng Việt|Vietnamese;cy|Cymraeg|Welsh;' +
+    'xh|isiXhosa|Xhosa;yi|ייִדיש|Yiddish;yo|Yorùbá|Yoruba;zu|isiZulu|Zulu')
+    .split(';').map(r => {
+      const [code, native, eng] = r.split('|');
+      return Object.freeze({ code, native, eng });
+    }));
+
+  const RTL = ['ar', 'iw', 'fa', 'ur', 'ps', 'sd', 'yi', 'ckb', 'ug', 'dv'];
+  const BCP = { iw: 'he', jw: 'jv', tl: 'fil', 'mni-Mtei': 'mni', no: 'nb' };
+  const WIKI = { iw: 'he', jw: 'jv', 'mni-Mtei': 'mni' };
+  const hasKey = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
+  const bcp = code => (hasKey(BCP, code) ? BCP[code] : code);
+  const wiki = code => (hasKey(WIKI, code) ? WIKI[code] : String(code).split('-')[0]);
+  const langObj = code => LANGS.find(l => l.code === code) || { code, native: code, eng: code };
+  // Codes go into a cookie; anything outside a code's letters is percent-escaped.
+  const cookieValue = code => '/' + encodeURIComponent(CFG.pageLang) + '/' + encodeURIComponent(code);
 
   // ----------------------------------------------------------------- toolbar
 
@@ -577,7 +614,7 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
   let lastText = '';
   let lastLang = CFG.pageLang;
 
-  const charOf = () => (Object.prototype.hasOwnProperty.call(CHARS, CFG.avatar) ? CHARS[CFG.avatar] : CHARS.grandma);
+  const charOf = () => (hasKey(CHARS, CFG.avatar) ? CHARS[CFG.avatar] : CHARS.grandma);
 
   function picture(c) {
     const t = el('template', { html: c.svg });
@@ -656,7 +693,7 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
   }
 
   function setCharacter(key) {
-    if (!Object.prototype.hasOwnProperty.call(CHARS, key)) return;
+    if (!hasKey(CHARS, key)) return;
     CFG.avatar = key;
     if (!guide) return;
     const c = charOf();
@@ -806,7 +843,7 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
       if (!r.ok) return '';
       const j = await r.json();
       if (!isObj(j)) return '';
-      const own = k => (Object.prototype.hasOwnProperty.call(j, k) && Array.isArray(j[k]) ? j[k] : null);
+      const own = k => (hasKey(j, k) && Array.isArray(j[k]) ? j[k] : null);
       const groups = own(wiki(lang)) || own(CFG.pageLang) || own('en') || Object.values(j).find(Array.isArray) || [];
       let out = '';
       for (const g of groups.slice(0, 3)) {
@@ -885,7 +922,117 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
     });
   }
 
-  // @@LATER@@
+  // -------------------------------------------------------- page translation
+
+  const GT = 'https://translate.google.com';
+  let gte = null;   // the promise of Google's translate element, loaded once
+
+  function openLangs() {
+    if (document.getElementById('sl-pop')) return;
+    const pop = el('div', {
+      id: 'sl-pop', class: 'notranslate', translate: 'no', role: 'dialog', 'aria-label': 'Choose a language'
+    });
+    pop.innerHTML =
+      '<div class="sl-card"><div class="sl-head">' +
+      '<input type="search" placeholder="Search languages… / Buscar idioma…" aria-label="Search languages">' +
+      '<button type="button" class="sl-close">Close</button></div>' +
+      '<div class="sl-list" role="listbox"></div></div>';
+    const q = pop.querySelector('input'), list = pop.querySelector('.sl-list');
+    const draw = () => {
+      const s = q.value.toLowerCase();
+      list.innerHTML = LANGS
+        .filter(l => !s || l.native.toLowerCase().indexOf(s) >= 0 || l.eng.toLowerCase().indexOf(s) >= 0 || l.code.toLowerCase() === s)
+        .map(l => `<button type="button" class="sl-l" role="option" data-c="${esc(l.code)}" aria-current="${l.code === S.lang}" lang="${esc(bcp(l.code))}">` +
+          `${esc(l.native)}<small>${esc(l.eng)}</small></button>`)
+        .join('');
+    };
+    const onKey = e => { if (e.key === 'Escape') close(); };
+    const close = () => { pop.remove(); document.removeEventListener('keydown', onKey); };
+    q.addEventListener('input', draw);
+    pop.addEventListener('click', e => {
+      if (e.target === pop || e.target.closest('.sl-close')) return close();
+      const l = e.target.closest('.sl-l');
+      if (l) { close(); setLang(l.getAttribute('data-c')); }
+    });
+    document.addEventListener('keydown', onKey);
+    draw();
+    document.body.appendChild(pop);
+    setTimeout(() => q.focus(), 30);
+  }
+
+  function setLang(code) {
+    if (typeof code !== 'string' || !code) return;
+    const prev = S.lang;
+    S.lang = code;
+    store.set('lang', code);
+    refreshBar();
+    stopSpeech();
+    if (code === CFG.pageLang) {
+      setCookie('');
+      // Only a fresh load takes Google's translation away.
+      if (prev !== code) location.reload();
+      return;
+    }
+    setCookie(cookieValue(code));
+    applyGoogle(code);
+  }
+
+  function loadGoogle() {
+    if (gte) return gte;
+    gte = new Promise(resolve => {
+      document.body.appendChild(el('div', { id: 'sl-gte' }));
+      window.__slGteInit = () => {
+        try {
+          new window.google.translate.TranslateElement({ pageLanguage: CFG.pageLang, autoDisplay: false }, 'sl-gte');
+        } catch (e) { /* the polls find no select and make the offer */ }
+        resolve(true);
+      };
+      const s = el('script', { src: GT + '/translate_a/element.js?cb=__slGteInit' });
+      s.async = true;
+      s.onerror = () => resolve(false);
+      document.head.appendChild(s);
+      setTimeout(() => resolve(false), 12000);
+    });
+    return gte;
+  }
+
+  function applyGoogle(code) {
+    loadGoogle().then(ok => {
+      let polls = 0;
+      const t = setInterval(() => {
+        const sel = document.querySelector('select.goog-te-combo');
+        if (sel && Array.from(sel.options).some(o => o.value === code)) {
+          clearInterval(t);
+          sel.value = code;
+          sel.dispatchEvent(new Event('change', { bubbles: true }));
+          if (RTL.indexOf(code) >= 0) document.documentElement.setAttribute('dir', 'rtl');
+          else document.documentElement.removeAttribute('dir');
+          if (bar) bar.setAttribute('dir', 'ltr');
+          // No translated text after 8 s means the browser blocked the translator.
+          setTimeout(() => {
+            if (S.lang === code && !document.querySelector('font')) offerProxy(code);
+          }, 8000);
+        } else if (!ok || ++polls >= 61) {
+          clearInterval(t);
+          offerProxy(code);
+        }
+      }, 200);
+    });
+  }
+
+  function proxyUrl(code) {
+    return GT + '/translate?sl=' + encodeURIComponent(CFG.pageLang) + '&tl=' + encodeURIComponent(code) +
+      '&u=' + encodeURIComponent(location.href);
+  }
+
+  function offerProxy(code) {
+    if (/\.translate\.goog$/.test(location.hostname)) return;
+    const name = langObj(code).native;
+    showCaption(name + ': this browser blocked in-page translation. Tap below to open the translated website.', CFG.pageLang);
+    const h = guide.querySelector('.sl-hint');
+    h.textContent = '';
+    h.appendChild(el('a', { href: proxyUrl(code), text: 'Open in ' + name + ' ↗' }));
+  }
 
   // ---------------------------------------------------------------- start-up
 
