@@ -129,6 +129,8 @@
 #sl-bar.sl-float,#sl-bar.sl-away{position:fixed;top:0;left:0;right:0;transition:transform .25s ease}
 #sl-bar.sl-float{box-shadow:0 4px 18px #0007}
 #sl-bar.sl-away{transform:translateY(-110%)}
+#sl-space{display:none}
+#sl-bar.sl-float+#sl-space,#sl-bar.sl-away+#sl-space{display:block}
 #sl-bar .sl-b{display:inline-flex;align-items:center;gap:6px;padding:7px 12px;min-height:36px;white-space:nowrap;border:1px solid #ffffff2e;border-radius:999px;background:#ffffff0d;cursor:pointer}
 #sl-bar .sl-b:hover,#sl-bar .sl-b:focus-visible{border-color:${A};outline:none;background:#ffffff1a}
 #sl-bar .sl-b[aria-pressed="true"]{background:${A};color:#14110a;border-color:${A}}
@@ -1049,7 +1051,9 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
         if (b) {
           let space = document.getElementById('sl-space');
           if (y >= 60 && !space) {
-            // Keeps the page from jumping when the toolbar leaves the flow.
+            // Keeps the page from jumping when the toolbar leaves the flow. The style
+            // sheet shows it only while the toolbar is fixed: shown beside a toolbar
+            // still in the flow it would push the page down by a toolbar's height.
             space = el('div', { id: 'sl-space' });
             space.style.height = b.offsetHeight + 'px';
             b.after(space);
