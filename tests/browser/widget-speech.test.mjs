@@ -1,0 +1,330 @@
+// Speech, captions, the voice check and the voice picker, on a page served by
+// the real executable.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHost } from '../support/host.mjs';
+import {
+  launch, setup, open, storage, caption, hint, plays, clipKey, tagged,
+  VoiceRoutes, READY, LONG, ORIGIN, PAGE, PAGE_HTML,
+} from './fixtures/widget/harness.mjs';
+
+let host, browser;
+before(async () => { host = await startHost(); browser = await launch(); });
+after(async () => { await browser?.close(); await host?.stop(); });
+
+const LOADING = 'The voice is loading — captions are shown.';
+const BUSY = 'The voice is busy for a moment. Captions are shown; tap Again to retry.';
+
+const say = (page, ...args) => page.evaluate((args) => window.Sayalong.say(...args), args);
+const spans = (page) => page.$$eval('#sl-guide .sl-txt .sl-w', (l) => l.map((s) => s.textContent));
+const speechRequests = (voice) => voice.log.filter((r) => r.path !== 'sayalong.js' && !(r.method === 'GET' && r.path === 'sayalong-tts.php'));
+const waitPlays = (page, n) => page.waitForFunction((n) => window.__plays.length >= n, n);
+const waitEnded = (page, n) => page.waitForFunction((n) => window.__plays.filter((p) => p.ended).length >= n, n);
+
+test('captions cut words by the language, in its direction, and fall back to blanks without a segmenter', async () => {
+  const cases = [
+    { name: 'English', lang: 'en', text: 'Hello, world.', words: ['Hello', 'world'], dir: 'auto', tag: 'en' },
+    { name: 'Simplified Chinese', lang: 'zh-CN', text: '你好世界', words: ['你好', '世界'], dir: 'auto', tag: 'zh-CN' },
+    { name: 'Arabic', lang: 'ar', text: 'مرحبا بالعالم', words: ['مرحبا', 'بالعالم'], dir: 'rtl', tag: 'ar' },
+    { name: 'Hebrew by its old code', lang: 'iw', text: 'שלום עולם', words: ['שלום', 'עולם'], dir: 'rtl', tag: 'he' },
+    { name: 'no segmenter', lang: 'en', text: 'Hello, world.', words: ['Hello,', 'world.'], dir: 'auto', tag: 'en', noSegmenter: true },
+    { name: 'blanks normalised', lang: 'en', text: '  Hello\n \t  world  ', words: ['Hello', 'world'], dir: 'auto', tag: 'en', shown: 'Hello world' },
+  ];
+  for (const c of cases) {
+    const voice = new VoiceRoutes();
+    const { context, page } = await setup(browser, { voice });
+    if (c.noSegmenter) await context.addInitScript(() => { delete Intl.Segmenter; });
+    await open(page);
+    await say(page, c.text, c.lang);
+    assert.equal(await caption(page), c.shown || c.text, c.name);
+    assert.deepEqual(await spans(page), c.words, c.name);
+    assert.deepEqual(await page.evaluate(() => {
+      const t = document.querySelector('#sl-guide .sl-txt');
+      return [t.getAttribute('dir'), t.getAttribute('lang'), document.getElementById('sl-guide').classList.contains('on')];
+    }), [c.dir, c.tag, true], c.name);
+    if (c.shown) {
+      await page.waitForFunction(() => window.__plays.length === 1);
+      const post = voice.log.find((r) => r.method === 'POST');
+      assert.equal(JSON.parse(post.body).text, c.shown, 'the request carries the normalised text');
+    }
+    await context.close();
+  }
+});
+
+test('a clip is looked up by its key before it is made, and the relay copy serves the next load', async () => {
+  const voice = new VoiceRoutes();
+  const { context, page } = await setup(browser, { voice });
+  await open(page);
+  await say(page, 'The quick brown fox.', 'en');
+  await waitEnded(page, 1);
+  const key = clipKey('corvel', 'en', 'The quick brown fox.');
+  const clip = `audio/127.0.0.1/threadloom/en/${key}.mp3`;
+  assert.deepEqual(speechRequests(voice).map((r) => `${r.method} ${r.path}`), [`GET ${clip}`, 'POST sayalong-tts.php']);
+  assert.deepEqual(JSON.parse(speechRequests(voice)[1].body),
+    { text: 'The quick brown fox.', lang: 'en', voice: 'corvel', site: '127.0.0.1', page: '/threadloom/' });
+  assert.deepEqual(await plays(page), [{ label: 'The quick brown fox.', rate: 1, ended: true, paused: false }]);
+  // The default rate plays the clip at its own speed; the talking state ends with it.
+  assert.equal(await page.evaluate(() => document.getElementById('sl-guide').classList.contains('talk')), false);
+
+  await page.reload();
+  await page.waitForSelector('#sl-css', { state: 'attached' });
+  const before1 = voice.log.length;
+  await say(page, 'The quick brown fox.', 'en');
+  await waitEnded(page, 1);
+  assert.deepEqual(speechRequests({ log: voice.log.slice(before1) }).map((r) => `${r.method} ${r.path}`), [`GET ${clip}`]);
+  await context.close();
+});
+
+test('the same sentence said again on a page makes no request', async () => {
+  const voice = new VoiceRoutes();
+  const { context, page } = await setup(browser, { voice });
+  await open(page);
+  await say(page, 'Once is enough.', 'en');
+  await waitEnded(page, 1);
+  const n = voice.log.length;
+  await say(page, 'Once  is enough. ', 'en');
+  await waitEnded(page, 2);
+  assert.equal(voice.log.length, n);
+  assert.deepEqual((await plays(page)).map((p) => p.label), ['Once is enough.', 'Once is enough.']);
+  // Another language is another clip.
+  await say(page, 'Once is enough.', 'fr');
+  await waitPlays(page, 3);
+  assert.equal(speechRequests({ log: voice.log.slice(n) })[0].path.split('/')[3], 'fr');
+  await context.close();
+});
+
+test('of two quick sayings only the second is heard; the first request is aborted', async () => {
+  const voice = new VoiceRoutes();
+  let releaseFirst;
+  const firstHeld = new Promise((arrived) => {
+    voice.hold = (req) => (req.text === 'First sentence.' ? new Promise((r) => { releaseFirst = r; arrived(); }) : null);
+  });
+  const { context, page } = await setup(browser, { voice });
+  const failed = [];
+  page.on('requestfailed', (r) => failed.push(r.method()));
+  await open(page);
+  await say(page, 'First sentence.', 'en');
+  await firstHeld;
+  await say(page, 'Second sentence.', 'en');
+  await waitEnded(page, 1);
+  releaseFirst();
+  assert.deepEqual((await plays(page)).map((p) => p.label), ['Second sentence.']);
+  assert.ok(failed.includes('POST'), 'the first synthesis was aborted');
+  assert.equal(await caption(page), 'Second sentence.');
+  await context.close();
+});
+
+test('the rate sets the playback speed, with a floor', async () => {
+  const voice = new VoiceRoutes();
+  const { context, page } = await setup(browser, { voice });
+  await open(page);
+  const rates = [[0.92, 1], [0.7, 0.7 / 0.92], [0.6, 0.6 / 0.92], [0.5, 0.6], [1.38, 1.5]];
+  for (const [i, [rate]] of rates.entries()) {
+    await say(page, `Sentence number ${i}.`, 'en', { rate });
+    await waitPlays(page, i + 1);
+  }
+  const got = (await plays(page)).map((p) => p.rate);
+  rates.forEach(([rate, want], i) => assert.ok(Math.abs(got[i] - want) < 1e-6, `rate ${rate}: ${got[i]}`));
+  // "Slower" and "Again" replay the last caption at 0.7 and at the normal rate.
+  await page.click('#sl-guide [data-a="slow"]');
+  await waitPlays(page, rates.length + 1);
+  await page.click('#sl-guide [data-a="again"]');
+  await waitPlays(page, rates.length + 2);
+  const last = (await plays(page)).slice(-2);
+  assert.deepEqual(last.map((p) => p.label), ['Sentence number 4.', 'Sentence number 4.']);
+  assert.ok(Math.abs(last[0].rate - 0.7 / 0.92) < 1e-6);
+  assert.equal(last[1].rate, 1);
+  await context.close();
+});
+
+test('muted, captions come without requests; muting pauses the clip and unmuting waits for the next saying', async () => {
+  const voice = new VoiceRoutes();
+  voice.synthBody = (req) => tagged(req.text, LONG);
+  const { context, page } = await setup(browser, { voice });
+  await open(page);
+  await say(page, 'A long sentence to cut off.', 'en');
+  await waitPlays(page, 1);
+  await page.click('#sl-bar [data-k="mute"]');
+  await page.waitForFunction(() => window.__plays[0].paused);
+  const v = await page.evaluate(() => ({
+    ended: window.__plays[0].ended,
+    talk: document.getElementById('sl-guide').classList.contains('talk'),
+    caption: document.querySelector('#sl-guide .sl-txt').textContent,
+  }));
+  assert.deepEqual(v, { ended: false, talk: false, caption: 'A long sentence to cut off.' });
+  const n = speechRequests(voice).length;
+  await say(page, 'Quiet words.', 'en');
+  assert.equal(await caption(page), 'Quiet words.');
+  await page.click('#sl-bar [data-k="mute"]');
+  assert.equal(speechRequests(voice).length, n, 'no request while muted');
+  assert.equal((await plays(page)).length, 1, 'unmuting plays nothing by itself');
+  await say(page, 'Loud again.', 'en');
+  await waitPlays(page, 2);
+  await context.close();
+});
+
+test('the voice follows the stored choice, else the default, else the service\'s own', async () => {
+  const cases = [
+    { name: 'stored choice', stored: 'grandma', status: READY, voice: 'grandma', character: 'Mabrel' },
+    { name: 'stored choice not offered', stored: 'gone', status: READY, voice: 'corvel', character: 'Corvel' },
+    { name: 'nothing stored', stored: null, status: READY, voice: 'corvel', character: 'Corvel' },
+    { name: 'neither offered', stored: null, status: { ready: true, voice: 'narrator', voices: [{ key: 'bard', name: 'Bard' }] }, voice: 'narrator', character: 'Corvel' },
+    { name: 'empty list', stored: null, status: { ready: true, voice: 'solo', voices: [] }, voice: 'solo', character: 'Corvel', noPicker: true },
+    { name: 'list of the wrong type', stored: null, status: { ready: 1, voice: 'solo', voices: 'corvel' }, voice: 'solo', character: 'Corvel', noPicker: true },
+  ];
+  for (const c of cases) {
+    const voice = new VoiceRoutes({ status: c.status });
+    const { context, page } = await setup(browser, { voice });
+    await open(page);
+    if (c.stored) {
+      await page.evaluate((v) => localStorage.setItem('sl.voice', JSON.stringify(v)), c.stored);
+      await page.reload();
+      await page.waitForSelector('#sl-css', { state: 'attached' });
+    }
+    await say(page, 'Which voice?', 'en');
+    await waitPlays(page, 1);
+    const post = voice.log.find((r) => r.method === 'POST');
+    assert.equal(JSON.parse(post.body).voice, c.voice, c.name);
+    assert.equal(await page.getAttribute('#sl-guide .sl-av', 'aria-label'), c.character, c.name);
+    assert.equal(await page.evaluate(() => !!document.querySelector('#sl-bar .sl-voice')), !c.noPicker, c.name);
+    await context.close();
+  }
+});
+
+test('the voice picker switches voice and character, remembers the choice, and reuses the status in the session', async () => {
+  const status = { ...READY, voices: [...READY.voices, { key: 'narrator', name: 'Narrator' }] };
+  const voice = new VoiceRoutes({ status });
+  const { context, page } = await setup(browser, { voice });
+  await open(page);
+  await page.waitForSelector('#sl-bar .sl-voice');
+  assert.deepEqual(await page.$$eval('#sl-bar .sl-voice option', (o) => o.map((x) => [x.value, x.textContent, x.selected])),
+    [['corvel', '🎙 Corvel', true], ['grandma', '🎙 Mabrel', false], ['narrator', '🎙 Narrator', false]]);
+  // The picker sits between Dictionary and Hide, and a click in it is no toolbar action.
+  assert.deepEqual(await page.$$eval('#sl-bar > *', (l) => l.map((e) => e.getAttribute('data-k') || e.className)),
+    ['listen', 'mute', 'lang', 'dict', 'sl-voice sl-b', 'hide']);
+  await page.click('#sl-bar .sl-voice');
+  assert.equal(await page.evaluate(() => !!document.getElementById('sl-pop')), false);
+
+  await say(page, 'Hello there.', 'en');
+  await page.selectOption('#sl-bar .sl-voice', 'grandma');
+  assert.deepEqual(await page.evaluate(() => [
+    document.querySelector('#sl-guide .sl-av').getAttribute('aria-label'),
+    document.querySelector('#sl-guide .sl-name').textContent,
+    document.querySelector('#sl-guide .sl-name').title,
+    document.querySelectorAll('#sl-guide .mouth').length,
+  ]), ['Mabrel', 'Mabrel', 'Research Guide', 1]);
+  // Her cardigan takes the page's accent colour.
+  assert.ok(await page.evaluate(() => !!document.querySelector('#sl-guide .sl-av [fill="#7fc8d6"]')));
+  assert.equal((await storage(page))['sl.voice'], '"grandma"');
+  await say(page, 'In her voice.', 'en');
+  await waitPlays(page, 1);
+  assert.equal(JSON.parse(voice.log.filter((r) => r.method === 'POST').at(-1).body).voice, 'grandma');
+  // A voice that is no character keeps the character.
+  await page.selectOption('#sl-bar .sl-voice', 'narrator');
+  assert.equal(await page.getAttribute('#sl-guide .sl-av', 'aria-label'), 'Mabrel');
+  await page.selectOption('#sl-bar .sl-voice', 'grandma');
+
+  const statusAsks = () => voice.log.filter((r) => r.method === 'GET' && r.path === 'sayalong-tts.php');
+  assert.equal(statusAsks().length, 1);
+  assert.equal(statusAsks()[0].query, '?status=1&site=127.0.0.1');
+  await page.reload();
+  await page.waitForSelector('#sl-bar .sl-voice');
+  assert.equal(statusAsks().length, 1, 'a ready status is reused for the session');
+  assert.equal(await page.inputValue('#sl-bar .sl-voice'), 'grandma');
+  await say(page, 'Still her.', 'en');
+  assert.equal(await page.getAttribute('#sl-guide .sl-av', 'aria-label'), 'Mabrel');
+  await context.close();
+});
+
+test('without a ready voice the captions stand alone with the loading hint', async () => {
+  const cases = [
+    { name: 'relay offline', status: 502 },
+    { name: 'not ready', status: { ready: false, voices: [{ key: 'corvel', name: 'Corvel' }] } },
+    { name: 'broken JSON', status: '{"ready": tru' },
+    { name: 'not an object', status: '"ready"' },
+  ];
+  for (const c of cases) {
+    const voice = new VoiceRoutes({ status: c.status });
+    const { context, page, errors } = await setup(browser, { voice });
+    await open(page);
+    await say(page, 'Silent words.', 'en');
+    await page.waitForFunction((h) => document.querySelector('#sl-guide .sl-hint')?.textContent === h, LOADING);
+    assert.equal(await caption(page), 'Silent words.', c.name);
+    assert.equal(await page.evaluate(() => !!document.querySelector('#sl-bar .sl-voice')), false, c.name);
+    assert.deepEqual(speechRequests(voice), [], c.name);
+    assert.equal(await page.evaluate(() => sessionStorage.getItem('sl.tts2')), null, c.name);
+    assert.deepEqual(errors, [], c.name);
+    await context.close();
+  }
+});
+
+test('a refused synthesis or an unplayable clip leaves the caption with the busy hint', async () => {
+  for (const c of [{ name: 'refused', status: 503 }, { name: 'not audio', body: Buffer.from('<html>no clip</html>') }]) {
+    const voice = new VoiceRoutes();
+    if (c.status) voice.synthStatus = c.status;
+    if (c.body) voice.synthBody = () => c.body;
+    const { context, page } = await setup(browser, { voice });
+    await open(page);
+    await say(page, 'Try to speak.', 'en');
+    await page.waitForFunction((h) => document.querySelector('#sl-guide .sl-hint')?.textContent === h, BUSY);
+    assert.equal(await caption(page), 'Try to speak.', c.name);
+    assert.equal(await page.evaluate(() => document.getElementById('sl-guide').classList.contains('talk')), false, c.name);
+    await context.close();
+  }
+});
+
+test('hostile voice names and a hostile saved status stay text', async () => {
+  const evil = '<img src=x onerror="window.__pwned=1"><script>window.__pwned=2</script>';
+  const voice = new VoiceRoutes({ status: { ready: true, voice: 'corvel', voices: [{ key: 'corvel', name: evil }, { key: evil, name: 'Odd key' }, 'junk', null] } });
+  const { context, page } = await setup(browser, { voice });
+  await open(page);
+  await page.waitForSelector('#sl-bar .sl-voice');
+  assert.deepEqual(await page.$$eval('#sl-bar .sl-voice option', (o) => o.map((x) => x.textContent)), ['🎙 ' + evil, '🎙 Odd key']);
+  await page.selectOption('#sl-bar .sl-voice', evil);
+  await say(page, 'Still safe.', 'en');
+  await page.waitForFunction(() => window.__plays.length === 1);
+  const post = voice.log.find((r) => r.method === 'POST');
+  assert.equal(JSON.parse(post.body).voice, evil);
+  assert.ok(post.body.length > 0);
+  const clipGet = voice.log.find((r) => r.path.startsWith('audio/'));
+  assert.equal(clipGet.path, `audio/127.0.0.1/threadloom/en/${clipKey(evil, 'en', 'Still safe.')}.mp3`);
+  assert.deepEqual(await page.evaluate(() => [window.__pwned, document.querySelectorAll('#sl-bar img, #sl-guide img').length]), [undefined, 0]);
+  await context.close();
+});
+
+test('without hashing every text goes straight to synthesis', async () => {
+  const voice = new VoiceRoutes();
+  const { context, page } = await setup(browser, { voice });
+  await context.addInitScript(() => { Object.defineProperty(window.crypto, 'subtle', { value: undefined }); });
+  await open(page);
+  await say(page, 'No digest here.', 'en');
+  await waitEnded(page, 1);
+  assert.deepEqual(speechRequests(voice).map((r) => r.method), ['POST']);
+  await context.close();
+});
+
+test('the clip address names the page by at most six lower-case folders', async () => {
+  const cases = [
+    ['/threadloom/', 'threadloom'],
+    ['/threadloom/index.html', 'threadloom'],
+    ['/', 'home'],
+    ['/index.php', 'home'],
+    ['/Docs/Intro.HTM', 'docs/intro'],
+    ['/a/b/c/d/e/f/g/h', 'a/b/c/d/e/f'],
+    ['/A%20B/', 'a-20b'],
+  ];
+  const voice = new VoiceRoutes();
+  const { context, page } = await setup(browser, { voice });
+  await context.route((u) => u.origin === ORIGIN && !u.pathname.startsWith('/sayalong/'),
+    (route) => route.fulfill({ contentType: 'text/html; charset=utf-8', body: PAGE_HTML }));
+  for (const [path, folders] of cases) {
+    await open(page, ORIGIN + path);
+    const n = voice.log.length;
+    await say(page, 'Where am I?', 'en');
+    await page.waitForFunction(() => window.__plays.length === 1);
+    const get = voice.log.slice(n).find((r) => r.path.startsWith('audio/'));
+    assert.equal(get.path, `audio/127.0.0.1/${folders}/en/${clipKey('corvel', 'en', 'Where am I?')}.mp3`, path);
+  }
+  await page.goto(PAGE);
+  await context.close();
+});
