@@ -1,0 +1,161 @@
+// The upstream client on libcurl. Easy handles are pooled: a handle keeps its
+// connection cache, so a handle taken back from the pool reuses the open
+// connection of an earlier request.
+#include "upstream.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace tl::platform {
+
+namespace {
+
+struct Sink {
+  std::string* body;
+  std::size_t cap;
+  bool full = false;       // the cap was reached: the rest is not read
+  bool typeSeen = false;   // the current answer's first Content-Type is taken
+  std::string* type;
+};
+
+std::size_t onBody(char* data, std::size_t, std::size_t n, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  std::size_t room = sink->cap - sink->body->size();
+  if (n < room) {
+    sink->body->append(data, n);
+    return n;
+  }
+  sink->body->append(data, room);
+  sink->full = true;
+  return 0; // stop reading: curl ends with a write error, and the cut body stands
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view head) {
+  if (s.size() < head.size()) return false;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != head[i]) return false;
+  }
+  return true;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Header lines of every answer pass here, redirects and interim answers
+// included; a status line starts a new answer, so only the final answer's
+// first Content-Type is kept.
+std::size_t onHeader(char* data, std::size_t, std::size_t n, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  std::string_view line(data, n);
+  if (line.starts_with("HTTP/")) {
+    sink->typeSeen = false;
+    sink->type->clear();
+  } else if (!sink->typeSeen && startsWithNoCase(line, "content-type:")) {
+    sink->typeSeen = true;
+    *sink->type = std::string(trim(line.substr(13)));
+  }
+  return n;
+}
+
+} // namespace
+
+struct Upstream::Impl {
+  long limitMs;
+  std::mutex lock;          // guards `idle`
+  std::vector<CURL*> idle;  // handles not in use, each with its open connections
+
+  CURL* take() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (!idle.empty()) {
+        CURL* h = idle.back();
+        idle.pop_back();
+        return h;
+      }
+    }
+    return curl_easy_init();
+  }
+
+  void give(CURL* h) {
+    curl_easy_reset(h); // keeps the connection cache
+    std::lock_guard<std::mutex> hold(lock);
+    idle.push_back(h);
+  }
+};
+
+Upstream::Upstream(std::chrono::milliseconds limit) : impl_(std::make_unique<Impl>()) {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)ready;
+  impl_->limitMs = static_cast<long>(limit.count());
+}
+
+Upstream::~Upstream() {
+  for (CURL* h : impl_->idle) curl_easy_cleanup(h);
+}
+
+Exchange Upstream::request(std::string_view method, const std::string& url,
+                           const std::vector<std::pair<std::string, std::string>>& headers,
+                           std::string_view body, std::size_t cap) const {
+  Exchange out;
+  CURL* h = impl_->take();
+  if (!h) return out;
+
+  curl_slist* list = nullptr;
+  for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+  // No "Expect: 100-continue" round trip before a body.
+  list = curl_slist_append(list, "Expect:");
+
+  Sink sink{&out.body, cap};
+  sink.type = &out.contentType;
+  std::string verb(method);
+
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, impl_->limitMs);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+  if (verb == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else {
+    if (verb == "POST") {
+      curl_easy_setopt(h, CURLOPT_POST, 1L);
+    } else {
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str());
+      curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
+      curl_easy_setopt(h, CURLOPT_POST, 1L);
+    }
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  }
+
+  CURLcode rc = curl_easy_perform(h);
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  if ((rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.full)) && status >= 100 && status <= 999) {
+    out.answered = true;
+    out.status = static_cast<int>(status);
+  } else {
+    out = Exchange{};
+  }
+  curl_slist_free_all(list);
+  impl_->give(h);
+  return out;
+}
+
+} // namespace tl::platform
