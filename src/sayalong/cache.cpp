@@ -1,0 +1,47 @@
+#include "cache.h"
+
+#include "platform/platform.h"
+
+namespace tl::sayalong {
+
+namespace {
+
+// A key that could name something outside the folder, or the folder itself.
+// Backslashes count as separators too: Windows reads them so.
+bool refused(std::string_view key) {
+  if (key.empty()) return true;
+  std::size_t i = 0;
+  while (i <= key.size()) {
+    std::size_t j = key.find_first_of("/\\", i);
+    if (j == std::string_view::npos) j = key.size();
+    if (key.substr(i, j - i) == "..") return true;
+    i = j + 1;
+  }
+  return false;
+}
+
+} // namespace
+
+std::string keepDir() {
+  std::string home = platform::cacheHome();
+  if (home.empty()) home = platform::tempDir();
+  return platform::join(platform::join(home, "Threadloom"), "sayalong");
+}
+
+void keep(std::string_view key, std::string_view bytes) {
+  if (refused(key)) return;
+  std::string dir = keepDir();
+  std::size_t slash = key.rfind('/');
+  std::string folder = slash == std::string_view::npos ? dir : platform::join(dir, key.substr(0, slash));
+  if (!platform::makeDirs(folder)) return;
+  platform::writeWhole(platform::join(dir, key), bytes);
+}
+
+std::string kept(std::string_view key) {
+  std::string out;
+  if (refused(key)) return out;
+  if (!platform::readWhole(platform::join(keepDir(), key), out)) out.clear();
+  return out;
+}
+
+} // namespace tl::sayalong

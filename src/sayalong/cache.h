@@ -1,0 +1,32 @@
+// The voice cache: a folder of whole files addressed by slash-separated keys
+// ("sayalong.js", "status.json", clip paths). No index, no expiry, no lock.
+//
+// What a store guarantees to concurrent readers and writers of one key: a
+// reader sees the earlier whole file, the new whole file, or nothing; two
+// stores leave one of the two contents whole. Files are written under a
+// temporary name in the same folder and renamed over the target.
+//
+// Keys with a ".." segment are refused, so nothing outside the folder is
+// ever read or written. Failures are silent: a failed store leaves what was
+// there, a failed read is a miss.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tl::sayalong {
+
+// The user's cache folder (LocalAppData on Windows, XDG_CACHE_HOME or
+// ~/.cache elsewhere; the temporary folder when there is none) joined with
+// "Threadloom" and "sayalong". Worked out afresh on every call.
+std::string keepDir();
+
+// Stores `bytes` under `key`, creating the folders it needs (0755; the file
+// 0644 on POSIX).
+void keep(std::string_view key, std::string_view bytes);
+
+// The bytes stored under `key`; empty when there are none or they cannot be
+// read. Callers treat empty as a miss.
+std::string kept(std::string_view key);
+
+} // namespace tl::sayalong

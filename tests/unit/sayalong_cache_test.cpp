@@ -1,0 +1,160 @@
+// The voice cache on a real folder: where it lives, what it refuses, and
+// what concurrent readers of one key can see.
+#include "sayalong/cache.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tl::sayalong {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh cache home for one test; gives the environment back afterwards.
+class Cache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tl-cache-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    for (const char* name : {"XDG_CACHE_HOME", "HOME", "TMPDIR"}) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    setenv("XDG_CACHE_HOME", (root_ / "xdg").c_str(), 1);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    fs::remove_all(root_);
+  }
+
+  // Every file under the test's root, relative to it.
+  std::set<std::string> files() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+      if (e.is_regular_file()) out.insert(fs::relative(e.path(), root_).string());
+    return out;
+  }
+
+  fs::path root_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(Cache, FolderFollowsTheEnvironmentEachTime) {
+  EXPECT_EQ(keepDir(), (root_ / "xdg/Threadloom/sayalong").string());
+  unsetenv("XDG_CACHE_HOME");
+  setenv("HOME", (root_ / "home").c_str(), 1);
+  EXPECT_EQ(keepDir(), (root_ / "home/.cache/Threadloom/sayalong").string());
+  unsetenv("HOME");
+  setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+  EXPECT_EQ(keepDir(), (root_ / "tmp/Threadloom/sayalong").string());
+  keep("status.json", "{}");
+  EXPECT_EQ(files(), std::set<std::string>{"tmp/Threadloom/sayalong/status.json"});
+}
+
+TEST_F(Cache, FirstStoreMakesTheFoldersWithTheirModes) {
+  const std::string key = "audio/verisift.example/threadloom/zh-CN/" + std::string(40, 'a') + ".mp3";
+  EXPECT_EQ(kept(key), "");
+  keep(key, std::string("ID3\0\x01", 5));
+  EXPECT_EQ(kept(key), std::string("ID3\0\x01", 5));
+  fs::path file = root_ / "xdg/Threadloom/sayalong" / key;
+  struct stat st;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(stat(file.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u & ~[] { mode_t m = umask(0); umask(m); return m; }());
+  // Nothing beside the file: no temporary left behind.
+  EXPECT_EQ(files().size(), 1u);
+}
+
+TEST_F(Cache, StoreReplacesAndEmptyReadsAsMiss) {
+  keep("sayalong.js", "one");
+  keep("sayalong.js", "two");
+  EXPECT_EQ(kept("sayalong.js"), "two");
+  keep("status.json", "");
+  EXPECT_EQ(kept("status.json"), "");
+  EXPECT_EQ(kept("never-stored"), "");
+}
+
+TEST_F(Cache, KeysThatClimbAreRefused) {
+  fs::create_directories(root_ / "xdg/Threadloom/sayalong");
+  std::ofstream(root_ / "xdg/Threadloom/secret") << "outside";
+  std::ofstream(root_ / "xdg/Threadloom/sayalong/inside") << "in";
+  for (const char* key : {"../secret", "a/../../secret", "..", "a/..", "..\\secret", "a\\..\\..\\secret", ""}) {
+    keep(key, "written");
+    EXPECT_EQ(kept(key), "") << key;
+  }
+  EXPECT_EQ(files(), (std::set<std::string>{"xdg/Threadloom/secret", "xdg/Threadloom/sayalong/inside"}));
+  // Dots that are not a ".." segment are ordinary names; "." segments vanish.
+  keep("a/..b/./c", "ok");
+  EXPECT_EQ(kept("a/..b/c"), "ok");
+  EXPECT_EQ(kept("./inside"), "in");
+}
+
+TEST_F(Cache, UnwritableFolderFailsSilently) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  fs::create_directories(root_ / "xdg/Threadloom/sayalong");
+  fs::permissions(root_ / "xdg/Threadloom/sayalong", fs::perms::owner_read | fs::perms::owner_exec);
+  keep("status.json", "{}");
+  EXPECT_EQ(kept("status.json"), "");
+  fs::permissions(root_ / "xdg/Threadloom/sayalong", fs::perms::owner_all);
+}
+
+TEST_F(Cache, AFileWhereAFolderShouldBeFailsSilently) {
+  fs::create_directories(root_ / "xdg/Threadloom/sayalong");
+  std::ofstream(root_ / "xdg/Threadloom/sayalong/audio") << "a file";
+  keep("audio/x/en/clip.mp3", "data");
+  EXPECT_EQ(kept("audio/x/en/clip.mp3"), "");
+  EXPECT_EQ(kept("audio"), "a file");
+}
+
+// Writers store different whole contents under one key while readers read
+// it: every read is nothing yet or exactly one of the contents.
+TEST_F(Cache, ConcurrentStoresAndReadsSeeWholeFiles) {
+  const std::string key = "audio/verisift.example/threadloom/en/" + std::string(40, 'b') + ".mp3";
+  constexpr int kWriters = 8;
+  std::vector<std::string> contents;
+  for (int w = 0; w < kWriters; ++w) contents.push_back(std::string(200000 + w * 4099, static_cast<char>('A' + w)));
+  std::set<std::string> allowed(contents.begin(), contents.end());
+  allowed.insert("");
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::atomic<int> torn{0};
+  std::vector<std::thread> threads;
+  for (int r = 0; r < 6; ++r)
+    threads.emplace_back([&] {
+      while (!stop) {
+        if (!allowed.count(kept(key))) ++torn;
+        ++reads;
+      }
+    });
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < 40; ++i) keep(key, contents[static_cast<std::size_t>(w)]);
+    });
+  for (auto& t : writers) t.join();
+  stop = true;
+  for (auto& t : threads) t.join();
+
+  EXPECT_EQ(torn.load(), 0) << "of " << reads.load() << " reads";
+  EXPECT_TRUE(allowed.count(kept(key)) && !kept(key).empty());
+  EXPECT_EQ(files().size(), 1u); // one file, no temporaries left
+}
+
+} // namespace
+} // namespace tl::sayalong
