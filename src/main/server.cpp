@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <limits>
 #include <span>
 #include <string>
 #include <thread>
@@ -23,10 +24,10 @@ namespace {
 // A body that goes on past the cap is read and thrown away up to this much
 // more, so that the connection can be kept; beyond it the connection closes.
 constexpr std::size_t kDrainLimit = 1 << 20;
-// After an answer on a connection that is closing with unread input, this
-// much more is read and dropped so that the close does not reset the
-// connection before the client has read the answer.
-constexpr std::size_t kLingerLimit = 16 << 20;
+// After an answer on a connection that is closing with unread input, what
+// the client still sends is read and dropped for this long, so that the
+// close does not reset the connection before the client has read the answer.
+constexpr auto kLinger = std::chrono::seconds(2);
 constexpr std::size_t kHeaderLimit = 16 * 1024;
 
 using Parser = http::request_parser<http::buffer_body>;
@@ -44,10 +45,15 @@ std::string_view dateNow() {
   return text;
 }
 
-// Reads the body into req.body up to the cap, then drains. False when the
-// body did not end within the drain limit (or its read failed): the
-// connection must close after the answer.
-bool readBody(tcp::socket& sock, boost::beast::flat_buffer& buf, Parser& parser, Request& req) {
+enum class BodyEnd {
+  whole,  // the body ended; the connection may be kept
+  open,   // it went on past the drain limit, or the read failed
+  broken, // its framing is malformed: the answer is 400
+};
+
+// Reads the body into req.body up to the cap, then drains what follows up to
+// the drain limit. Memory stays bounded whatever the client sends.
+BodyEnd readBody(tcp::socket& sock, boost::beast::flat_buffer& buf, Parser& parser, Request& req) {
   std::array<char, 16384> chunk;
   std::size_t seen = 0;
   while (!parser.is_done()) {
@@ -67,11 +73,14 @@ bool readBody(tcp::socket& sock, boost::beast::flat_buffer& buf, Parser& parser,
     seen += got;
     if (ec) {
       req.bodyCut = true;
-      return false;
+      return ec.category() == http::make_error_code(http::error::bad_chunk).category() &&
+                     ec != http::error::partial_message
+                 ? BodyEnd::broken
+                 : BodyEnd::open;
     }
-    if (seen > kBodyCap + kDrainLimit && !parser.is_done()) return false;
+    if (seen > kBodyCap + kDrainLimit && !parser.is_done()) return BodyEnd::open;
   }
-  return true;
+  return BodyEnd::whole;
 }
 
 bool fillRequest(const Parser& parser, Request& req) {
@@ -118,12 +127,13 @@ bool write(tcp::socket& sock, const Response& res, bool head, bool keepAlive, un
 void linger(tcp::socket& sock) {
   boost::system::error_code ec;
   sock.shutdown(tcp::socket::shutdown_send, ec);
+  platform::readTimeout(static_cast<std::intptr_t>(sock.native_handle()),
+                        static_cast<int>(std::chrono::milliseconds(kLinger).count()));
   std::array<char, 16384> sink;
-  std::size_t dropped = 0;
-  while (dropped < kLingerLimit) {
-    std::size_t n = sock.read_some(asio::buffer(sink), ec);
+  auto until = std::chrono::steady_clock::now() + kLinger;
+  while (std::chrono::steady_clock::now() < until) {
+    sock.read_some(asio::buffer(sink), ec);
     if (ec) break;
-    dropped += n;
   }
   sock.close(ec);
 }
@@ -135,7 +145,7 @@ void session(tcp::socket sock, const Server::Handle& handle) {
   for (;;) {
     Parser parser;
     parser.header_limit(kHeaderLimit);
-    parser.body_limit(boost::none);
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max()); // we cap it ourselves
     http::read_header(sock, buf, parser, ec);
     if (ec) {
       if (ec != http::error::end_of_stream && ec != asio::error::eof &&
@@ -152,8 +162,9 @@ void session(tcp::socket sock, const Server::Handle& handle) {
     bool valid = fillRequest(parser, req);
     unsigned version = parser.get().version();
     bool head = parser.get().method() == http::verb::head;
-    bool bodyEnded = readBody(sock, buf, parser, req);
-    bool keepAlive = parser.get().keep_alive() && bodyEnded && valid;
+    BodyEnd end = readBody(sock, buf, parser, req);
+    valid = valid && end != BodyEnd::broken;
+    bool keepAlive = parser.get().keep_alive() && end == BodyEnd::whole && valid;
     Response res;
     if (valid) {
       res = handle(req);

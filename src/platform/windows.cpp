@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "portable.h"
 
+#include <winsock2.h>
 #include <windows.h>
 #include <bcrypt.h>
 
@@ -161,6 +162,12 @@ std::string sha1Hex(std::string_view bytes) {
     out += kHex[b & 15];
   }
   return out;
+}
+
+void readTimeout(std::intptr_t socket, int ms) {
+  DWORD value = static_cast<DWORD>(ms);
+  setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&value),
+             sizeof value);
 }
 
 std::int64_t nowSeconds() {
