@@ -24,6 +24,7 @@ export function callFile(entries) {
 export function lineFile(entries) {
   const rows = entries.map((e) => [e.id, e.t, e.s, e.g, e.y ?? '2000', e.claim ?? 'c', e.off ?? 'o', e.side ?? 's', e.links ?? '', e.wiki ?? ''].join('|'));
   for (const r of rows) if (r.includes('`') || r.includes('\n')) throw new Error('line-format fixture rows cannot hold ` or line breaks');
+  if (!rows.length) return '// fixture: no short entries\n'; // an empty string would still be one (empty) line
   return "// fixture\n(function (s) { s.split('\\n').forEach(function (l) { var f = l.split('|'); var o = {noshelf: 1}; if (f[9]) o.wiki = f[9]; T(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], o); }); })(" +
     '`' + rows.join('\n') + '`);\n';
 }
