@@ -3,21 +3,8 @@
 // fit and the draw (tests/browser/web-reference.mjs) from the catalogue alone.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { setup, generated, GROUP_KEYS, HOSTILE } from './pages-fixture.mjs';
-import { layout, fit, expectedFrame, recorder, sameFrame, startPosition, transformOf, browserTrig } from './web-reference.mjs';
-
-// 40 entries: a chain of 30 with a few cross links, ten dead ends hanging off
-// it, a one-sided link, an unknown group, titles of 34 and 35 characters.
-export function smallCatalogue() {
-  return Array.from({ length: 40 }, (_, i) => {
-    const links = [];
-    if (i < 29) links.push(`n${i + 1}`);
-    if (i < 30 && i % 7 === 0) links.push(`n${(i * 3 + 11) % 30}`);
-    if (i >= 30) links.push(`n${(i * 7) % 30}`);
-    const t = i === 3 ? 'A title of exactly thirty-four ch.' : i === 4 ? 'A title of exactly thirty-five chs.' : i === 5 ? HOSTILE[2] : `Node ${i}`;
-    return { id: `n${i}`, t, s: 'pof'[(i * 5) % 3], g: i < 2 ? 'gov' : i === 7 ? 'zzz' : GROUP_KEYS[i % 15], links: links.join(' '), line: i >= 34 };
-  });
-}
+import { setup, generated } from './pages-fixture.mjs';
+import { layout, fit, expectedFrame, recorder, sameFrame, startPosition, transformOf, browserTrig, smallCatalogue } from './web-reference.mjs';
 
 let env;
 before(async () => { env = await setup(); });

@@ -2,6 +2,23 @@
 // frame that a draw must produce, computed here from the catalogue alone, and a
 // recorder that logs every canvas call the page makes, one frame per clearRect.
 
+import { GROUP_KEYS, HOSTILE } from './pages-fixture.mjs';
+
+// 40 entries: a chain of 30 with a few cross links, ten dead ends hanging off
+// it, a one-sided link, an unknown group, titles of 34 and 35 characters.
+export function smallCatalogue() {
+  return Array.from({ length: 40 }, (_, i) => {
+    const links = [];
+    if (i < 29) links.push(`n${i + 1}`);
+    if (i < 30 && i % 7 === 0) links.push(`n${(i * 3 + 11) % 30}`);
+    if (i >= 30) links.push(`n${(i * 7) % 30}`);
+    const t = i === 3 ? 'A title of exactly thirty-four ch.' : i === 4 ? 'A title of exactly thirty-five chs.' : i === 5 ? HOSTILE[2]
+      : i === 2 ? 'The Deep thread files' : i === 8 ? 'Deep thread' : `Node ${i}`;
+    const claim = i === 5 ? HOSTILE.join(' ').repeat(3) : `Claim of ${i}`;
+    return { id: `n${i}`, t, claim, s: 'pof'[(i * 5) % 3], g: i < 2 ? 'gov' : i === 7 ? 'zzz' : GROUP_KEYS[i % 15], links: links.join(' '), line: i >= 34 };
+  });
+}
+
 const GROUPS = ['gov', 'kill', 'flag', 'rule', 'vat', 'vrn', 'ufo', 'med', 'mind', 'tech', 'media', 'cel', 'pol', 'sci', 'hist', 'add'];
 const COL = { p: '#62c29a', o: '#e8b04b', f: '#93a1b5' };
 

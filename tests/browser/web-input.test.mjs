@@ -1,0 +1,329 @@
+// The web's interactions: hover, click, drag, wheel, pinch, the buttons, the
+// search field and "Surprise me", read back from the recorded frames (whose
+// edges give the view transform) and from the peek panel and the prompt.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { setup, HOSTILE } from './pages-fixture.mjs';
+import { layout, fit, recorder, transformOf, browserTrig, smallCatalogue } from './web-reference.mjs';
+
+const ENTRIES = smallCatalogue();
+let env;
+before(async () => { env = await setup(); });
+after(async () => {
+  await env.close();
+  assert.deepEqual(env.errors, [], 'no page script failed');
+});
+
+// A page on the home view with its model, its fitted view and helpers.
+async function web({ viewport = { width: 1280, height: 900 }, context = {} } = {}) {
+  const page = await env.open(ENTRIES, { viewport, context, before: (p) => p.addInitScript(recorder) });
+  await page.waitForFunction(() => window.__frames && window.__frames.length > 0);
+  const L = layout(ENTRIES, await browserTrig(page));
+  const box = await page.locator('.webbox canvas').boundingBox();
+  const W = box.width, H = box.height;
+  const w = {
+    page, L, box, W, H, fitted: fit(L.box, W, H),
+    async frame() { return page.evaluate(() => window.__frames[window.__frames.length - 1]); },
+    async frames() { return page.evaluate(() => window.__frames.length); },
+    async view() { return transformOf(await w.frame(), L); },
+    at(n, v) { return [n.x * v.z + v.ox, n.y * v.z + v.oy]; },
+    // A point of the frame at least `gap` px from every node, clear of the tools, legend and peek.
+    empty(v, gap = 60) {
+      for (let y = 90; y < H - 60; y += 7) {
+        for (let x = 20; x < W - 400; x += 7) {
+          if (L.nodes.every((n) => Math.hypot(...w.at(n, v).map((c, i) => c - [x, y][i])) > gap + (n.stub && v.z > 0.85 ? 73 : 0))) return [x, y];
+        }
+      }
+      throw new Error('no empty point');
+    },
+    // An entry node on screen, clear of the tools and the peek, with no other node within 30 px.
+    lone(v, pred = () => true) {
+      const ok = L.nodes.filter((n) => {
+        if (n.stub || !pred(n)) return false;
+        const [x, y] = w.at(n, v);
+        return x > 40 && x < W - 420 && y > 90 && y < H - 60 &&
+          L.nodes.every((m) => m === n || Math.hypot(w.at(m, v)[0] - x, w.at(m, v)[1] - y) > 30 + (m.stub && v.z > 0.85 ? 73 : 0));
+      });
+      if (!ok.length) throw new Error('no lone node');
+      return ok.sort((a, b) => b.adj.length - a.adj.length)[0];
+    },
+    async click(x, y) { await page.mouse.click(box.x + x, box.y + y); },
+    async move(x, y) { await page.mouse.move(box.x + x, box.y + y); },
+    async peek() {
+      return page.evaluate(() => {
+        const p = document.querySelector('.peek');
+        return p.hidden ? null : {
+          badge: p.querySelector('.st')?.textContent, title: p.querySelector('h3')?.textContent,
+          paras: [...p.querySelectorAll('p')].map((x) => x.textContent),
+          open: p.querySelector('a.btn.go')?.getAttribute('href'),
+          threads: [...p.querySelectorAll('.threads button')].map((b) => b.textContent),
+        };
+      });
+    },
+    async modalOpen() { return page.evaluate(() => !document.querySelector('#modal').hidden); },
+    async cursor() { return page.evaluate(() => document.querySelector('.webbox canvas').style.cursor); },
+  };
+  return w;
+}
+
+const hot = (frame) => frame.filter((c) => c[0] === 'stroke' && c[1] === '#ff6a55').length;
+const close = (a, b, msg, eps = 1e-6) => assert.ok(Math.abs(a - b) < eps, `${msg}: ${a} vs ${b}`);
+function sameView(a, b, msg) { close(a.z, b.z, `${msg} z`); close(a.ox, b.ox, `${msg} ox`); close(a.oy, b.oy, `${msg} oy`); }
+
+test('hover lights a node and its threads, stubs only change the cursor, a selection outranks hover', async () => {
+  const w = await web();
+  const v = w.fitted;
+  assert.ok(v.z <= 0.85, 'the fitted view shows small stubs');
+  const n = w.lone(v);
+  await w.move(...w.at(n, v));
+  assert.equal(hot(await w.frame()), n.adj.length + (n.adj.length <= 1 ? 1 : 0));
+  assert.equal(await w.cursor(), 'pointer');
+  await w.move(...w.empty(v));
+  assert.equal(hot(await w.frame()), 0);
+  assert.equal(await w.cursor(), 'grab');
+  const stub = w.L.nodes.find((s) => s.stub && (() => { const [x, y] = w.at(s, v); return x > 20 && x < w.W - 420 && y > 90 && y < w.H - 60; })());
+  await w.move(...w.at(stub, v));
+  assert.equal(await w.cursor(), 'pointer');
+  const f = await w.frame();
+  assert.equal(hot(f), 0);
+  assert.ok(f.filter((c) => c[0] === 'fill').every((c) => c[2] === 1), 'nothing is dimmed');
+
+  // Select one node, then hover another: the picture stays the same.
+  await w.click(...w.at(n, v));
+  const selected = await w.frame();
+  const other = w.lone(v, (m) => m !== n && !n.adj.includes(m.id));
+  await w.move(...w.at(other, v));
+  assert.deepEqual(await w.frame(), selected);
+  await w.page.context().close();
+});
+
+test('click opens the peek with the entry, threads fly, empty space clears, stubs open the prompt', async () => {
+  const w = await web();
+  const v = w.fitted;
+  const five = w.L.byId.get('n5');
+  // Put n5 somewhere clear by flying there from the search field.
+  await w.page.fill('#q', HOSTILE[2].toUpperCase());
+  await w.page.press('#q', 'Enter');
+  let p = await w.peek();
+  assert.deepEqual(p, {
+    badge: { p: '● Proven', o: '○ Theory', f: '◇ Proven false' }[five.e.s],
+    title: HOSTILE[2],
+    paras: [five.e.claim.slice(0, 190) + '…', 'Open this theory', 'Threads:'],
+    open: '#/t/n5',
+    threads: five.adj.map((id) => w.L.byId.get(id).e.t),
+  });
+  let view = await w.view();
+  assert.ok(view.z >= 0.9);
+  const [fx, fy] = w.at(five, view);
+  close(fx, w.W / 2 - 150, 'flown x'); close(fy, w.H / 2, 'flown y');
+  assert.equal(await w.page.evaluate(() => window.__pwned), undefined);
+
+  // A short claim still ends in an ellipsis.
+  await w.page.click('.peek .threads button >> nth=0');
+  p = await w.peek();
+  assert.equal(p.title, w.L.byId.get(five.adj[0]).e.t);
+  assert.equal(p.paras[0], `${w.L.byId.get(five.adj[0]).e.claim}…`);
+
+  // Clicking empty space clears the selection and hides the peek.
+  view = await w.view();
+  await w.click(...w.empty(view));
+  assert.equal(await w.peek(), null);
+  assert.equal(hot(await w.frame()), 0);
+
+  // Zoomed in, a stub counts along its whole width and opens the prompt, peek untouched.
+  const target = w.L.nodes.find((s) => s.stub && (() => { const [x, y] = w.at(s, view); return x > 100 && x < w.W - 500 && y > 100 && y < w.H - 80; })());
+  assert.ok(target, 'a stub on screen');
+  const [sx, sy] = w.at(target, view);
+  await w.move(sx + 70, sy + 10);
+  const frames = await w.frames();
+  await w.page.mouse.down();
+  await w.page.mouse.up();
+  assert.equal(await w.modalOpen(), true);
+  assert.equal(await w.frames(), frames, 'a stub click does not redraw');
+  assert.equal(await w.peek(), null);
+  await w.page.click('#mx');
+  await w.page.context().close();
+});
+
+test('zoomed out, a stub answers only within 24 px of its centre', async () => {
+  const w = await web();
+  const v = w.fitted;
+  const stub = w.L.nodes.find((s) => s.stub && (() => {
+    const [x, y] = w.at(s, v);
+    return x > 60 && x < w.W - 420 && y > 90 && y < w.H - 60 &&
+      w.L.nodes.every((m) => m === s || Math.hypot(w.at(m, v)[0] - x, w.at(m, v)[1] - y) > 60);
+  })());
+  assert.ok(stub, 'a lone stub on screen');
+  const [x, y] = w.at(stub, v);
+  await w.click(x + 30, y);
+  assert.equal(await w.modalOpen(), false);
+  await w.click(x + 20, y + 10);
+  assert.equal(await w.modalOpen(), true);
+  await w.page.context().close();
+});
+
+test('drag pans; less than 8 px in all is still a click, 8 px or more is not', async () => {
+  const w = await web();
+  const v = w.fitted;
+  const [ex, ey] = w.empty(v);
+  await w.move(ex, ey);
+  await w.page.mouse.down();
+  for (let i = 1; i <= 5; i++) await w.move(ex + 8 * i, ey + 5 * i);
+  await w.page.mouse.up();
+  sameView(await w.view(), { z: v.z, ox: v.ox + 40, oy: v.oy + 25 }, 'after the drag');
+  assert.equal(await w.peek(), null);
+
+  const moved = await w.view();
+  const n = w.lone(moved);
+  const [nx, ny] = w.at(n, moved);
+  // 3 + 2 px of movement, released over the node: a click.
+  await w.move(nx - 3, ny - 2);
+  await w.page.mouse.down();
+  await w.move(nx, ny);
+  await w.page.mouse.up();
+  assert.equal((await w.peek())?.title, n.e.t);
+  await w.click(...w.empty(await w.view()));
+  assert.equal(await w.peek(), null);
+  // 6 + 2 px: a drag, even though it ends on the node.
+  const v2 = await w.view();
+  const [mx, my] = w.at(n, v2);
+  await w.move(mx - 6, my - 2);
+  await w.page.mouse.down();
+  await w.move(mx, my);
+  await w.page.mouse.up();
+  assert.equal(await w.peek(), null);
+  await w.page.context().close();
+});
+
+test('wheel zooms about the pointer, never scrolls the page, and stays within 0.2 to 3', async () => {
+  const w = await web();
+  // Mouse events land on whole pixels of the window, so pick a point that is one.
+  const [px, py] = [Math.round(w.box.x + 300) - w.box.x, Math.round(w.box.y + 400) - w.box.y];
+  await w.move(px, py);
+  const rows = [[-100, 0, 1.12], [100, 0, 0.89], [0, 120, 0.89], [-3, 0, 1.12]];
+  for (const [dy, dx, f] of rows) {
+    const before = await w.view();
+    const frames = await w.frames();
+    await w.page.mouse.wheel(dx, dy);
+    await w.page.waitForFunction((n) => window.__frames.length > n, frames);
+    const after = await w.view();
+    close(after.z, before.z * f, `wheel ${dx},${dy}`);
+    // The layout point under the pointer stays under it.
+    close((px - after.ox) / after.z, (px - before.ox) / before.z, 'fixed x');
+    close((py - after.oy) / after.z, (py - before.oy) / before.z, 'fixed y');
+  }
+  assert.equal(await w.page.evaluate(() => window.scrollY), 0);
+  for (let i = 0; i < 40; i++) await w.page.mouse.wheel(0, -100);
+  await w.page.waitForTimeout(50);
+  close((await w.view()).z, 3, 'upper clamp');
+  for (let i = 0; i < 60; i++) await w.page.mouse.wheel(0, 100);
+  await w.page.waitForTimeout(50);
+  close((await w.view()).z, 0.2, 'lower clamp');
+  assert.equal(await w.page.evaluate(() => window.scrollY), 0);
+  await w.page.context().close();
+});
+
+test('"+" and "−" zoom about the centre and clamp', async () => {
+  const w = await web();
+  for (const [btn, f] of [['#zi', 1.3], ['#zo', 0.77], ['#zo', 0.77], ['#zi', 1.3]]) {
+    const before = await w.view();
+    await w.page.click(btn);
+    const after = await w.view();
+    close(after.z, Math.min(3, Math.max(0.2, before.z * f)), btn);
+    close((w.W / 2 - after.ox) / after.z, (w.W / 2 - before.ox) / before.z, `${btn} centre x`);
+    close((w.H / 2 - after.oy) / after.z, (w.H / 2 - before.oy) / before.z, `${btn} centre y`);
+  }
+  for (let i = 0; i < 12; i++) await w.page.click('#zi');
+  close((await w.view()).z, 3, '"+" stops at 3');
+  for (let i = 0; i < 20; i++) await w.page.click('#zo');
+  close((await w.view()).z, 0.2, '"−" stops at 0.2');
+  await w.page.context().close();
+});
+
+test('pinch with two fingers zooms about their midpoint and never ends in a click', async () => {
+  const w = await web({ context: { hasTouch: true, isMobile: false } });
+  const cdp = await w.page.context().newCDPSession(w.page);
+  const v = w.fitted;
+  const n = w.lone(v);
+  const [nx, ny] = w.at(n, v);
+  const T = (x, y, id) => ({ x: w.box.x + x, y: w.box.y + y, id });
+  // One finger on the node, one 100 px to its right that moves to 120 px (the
+  // first move only records the spread) and then to 160 px.
+  const before = await w.view();
+  const frames = await w.frames();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [T(nx, ny, 0), T(nx + 100, ny, 1)] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [T(nx, ny, 0), T(nx + 120, ny, 1)] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [T(nx, ny, 0), T(nx + 160, ny, 1)] });
+  await w.page.waitForFunction((n) => window.__frames.length > n, frames);
+  const after = await w.view();
+  close(after.z, before.z * 160 / 120, 'pinch zoom');
+  const mid = nx + 80;
+  // Touch positions travel as single-precision numbers.
+  close((mid - after.ox) / after.z, (mid - before.ox) / before.z, 'midpoint stays', 1e-3);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  assert.equal(await w.peek(), null, 'lifting the fingers over a node is no click');
+  assert.equal(await w.modalOpen(), false);
+  // A single tap still selects.
+  const v2 = await w.view();
+  const m = w.lone(v2);
+  const [mx, my] = w.at(m, v2);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [T(mx, my, 0)] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  assert.equal((await w.peek())?.title, m.e.t);
+  await w.page.context().close();
+});
+
+test('search flies to an exact title before a containing one; no match and empty do nothing', async () => {
+  const w = await web();
+  const rows = [
+    ['DEEP THREAD', 'Deep thread'], // n2's title contains it, n8's equals it
+    ['deep', 'The Deep thread files'],
+    ['node 1', 'Node 1'],
+    ['ODE 1', 'Node 1'], // the first title that contains it
+  ];
+  for (const [q, title] of rows) {
+    await w.page.fill('#q', q);
+    await w.page.press('#q', 'Enter');
+    assert.equal((await w.peek())?.title, title, q);
+    assert.ok((await w.view()).z >= 0.9, 'fly zooms in');
+  }
+  // Clear the selection, then commit values that match nothing.
+  await w.click(...w.empty(await w.view()));
+  for (const q of ['', 'no such title']) {
+    const frames = await w.frames();
+    await w.page.fill('#q', q);
+    await w.page.locator('#q').dispatchEvent('change');
+    assert.equal(await w.peek(), null, JSON.stringify(q));
+    assert.equal(await w.frames(), frames, 'nothing is redrawn');
+  }
+  await w.page.context().close();
+});
+
+test('"Surprise me" flies to the entry chance picks', async () => {
+  const w = await web();
+  for (const [r, id] of [[0, 'n0'], [0.999, 'n39'], [0.5, 'n20']]) {
+    await w.page.evaluate((x) => { Math.random = () => x; }, r);
+    await w.page.click('#rnd');
+    assert.equal((await w.peek())?.title, w.L.byId.get(id).e.t, String(r));
+  }
+  await w.page.context().close();
+});
+
+test('resizing keeps zoom and offsets; leaving home drops the resize listener; returning lays out anew', async () => {
+  const w = await web();
+  await w.page.click('#zi');
+  const before = await w.view();
+  await w.page.setViewportSize({ width: 1000, height: 760 });
+  await w.page.waitForFunction(() => document.querySelector('.webbox canvas').width === document.querySelector('.webbox canvas').clientWidth * devicePixelRatio);
+  sameView(await w.view(), before, 'after resize');
+  await w.page.evaluate(() => { location.hash = '#/list/o'; });
+  const frames = await w.frames();
+  await w.page.setViewportSize({ width: 1100, height: 800 });
+  await w.page.waitForTimeout(100);
+  assert.equal(await w.frames(), frames, 'no draw after the web is gone');
+  await w.page.evaluate(() => { location.hash = '#/'; });
+  const box = await w.page.locator('.webbox canvas').boundingBox();
+  sameView(await w.view(), fit(w.L.box, box.width, box.height), 'a new visit fits again');
+  assert.equal(await w.peek(), null);
+  await w.page.context().close();
+});
