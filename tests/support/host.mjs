@@ -20,6 +20,14 @@ function wineEnv() {
   return { WINEPREFIX: winePrefix, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
 }
 
+// The environment every start of the binary under test gets: the caller's,
+// a wine prefix of this test process's own under wine, then `env`.
+export function hostEnv(env = {}) {
+  const full = { ...process.env, ...(underWine ? wineEnv() : {}), ...env };
+  for (const [k, v] of Object.entries(full)) if (v === undefined) delete full[k];
+  return full;
+}
+
 // The command line that runs the binary under test.
 export function command() {
   if (!bin) throw new Error('TL_BIN is not set');
@@ -30,8 +38,7 @@ export function command() {
 // once /ping answers. `exited` resolves with {code, signal, at} when it ends.
 export async function startHost({ env = {}, cwd, waitReady = true, timeoutMs = 60000 } = {}) {
   const { file, args } = command();
-  const fullEnv = { ...process.env, TL_NOOPEN: '1', ...(underWine ? wineEnv() : {}), ...env };
-  for (const [k, v] of Object.entries(fullEnv)) if (v === undefined) delete fullEnv[k];
+  const fullEnv = hostEnv({ TL_NOOPEN: '1', ...env });
   const startedAt = Date.now();
   const proc = spawn(file, args, { env: fullEnv, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
