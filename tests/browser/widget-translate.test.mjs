@@ -1,0 +1,206 @@
+// The language picker and page translation through the translator's element
+// script (a fixture), on a page served by the real executable. The page clock
+// drives the widget's polls and limits (it also stops animation frames, so the
+// waits below poll on a timer).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startHost } from '../support/host.mjs';
+import { launch, setup, open, caption, hint, PAGE, storage } from './fixtures/widget/harness.mjs';
+
+const ELEMENT = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'fixtures', 'widget', 'element.js'), 'utf8');
+const CODES = ['', 'en', 'fr', 'de', 'ar', 'zh-CN'];
+
+let host, browser;
+before(async () => { host = await startHost(); browser = await launch(); });
+after(async () => { await browser?.close(); await host?.stop(); });
+
+// The translator's host: `mode` is 'ok', 'blocked', 'fail' (the script cannot
+// load) or 'hang' (it never answers).
+function translator(mode, log) {
+  return {
+    'translate.google.com': (route, url) => {
+      log.push(url.pathname + url.search);
+      if (mode === 'fail') return route.abort('internetdisconnected');
+      if (mode === 'hang') return undefined;
+      const body = ELEMENT.replace('__CONFIG__', JSON.stringify({ codes: CODES, translates: mode === 'ok' }));
+      return route.fulfill({ contentType: 'text/javascript; charset=utf-8', body });
+    },
+  };
+}
+
+async function start(mode) {
+  const log = [];
+  const s = await setup(browser, { hosts: translator(mode, log) });
+  await s.page.clock.install();
+  await open(s.page);
+  return { ...s, log };
+}
+
+const offerText = (name) => `${name}: this browser blocked in-page translation. Tap below to open the translated website.`;
+const offerLink = (page) => page.evaluate(() => {
+  const a = document.querySelector('#sl-guide .sl-hint a');
+  return a && [a.textContent, a.getAttribute('href'), a.target];
+});
+const proxy = (tl) => `https://translate.google.com/translate?sl=en&tl=${tl}&u=${encodeURIComponent(PAGE)}`;
+
+async function pick(page, search, code) {
+  await page.click('#sl-bar [data-k="lang"]');
+  await page.fill('#sl-pop input', search);
+  await page.click(`#sl-pop .sl-l[data-c="${code}"]`);
+}
+
+test('the picker lists all languages in order and filters by name or code', async () => {
+  const { context, page } = await start('ok');
+  await page.click('#sl-bar [data-k="lang"]');
+  const listed = () => page.$$eval('#sl-pop .sl-l', (l) => l.map((b) => b.getAttribute('data-c')));
+  const all = await listed();
+  assert.equal(all.length, 133);
+  assert.deepEqual([all[0], all[18], all[19], all[27], all[132]], ['af', 'zh-CN', 'zh-TW', 'en', 'zu']);
+  assert.deepEqual(await page.$$eval('#sl-pop .sl-l[aria-current="true"]', (l) => l.map((b) => b.getAttribute('data-c'))), ['en']);
+  assert.deepEqual(await page.$eval('#sl-pop .sl-l[data-c="iw"]', (b) => [b.lang, b.textContent]), ['he', 'עבריתHebrew']);
+  const cases = [
+    ['chinese', ['zh-CN', 'zh-TW']],
+    ['deu', ['de']],
+    ['ZH-CN', ['zh-CN']],
+    ['de', ['nl', 'de']],
+    ['español', ['es']],
+    ['nothing like it', []],
+  ];
+  for (const [q, want] of cases) {
+    await page.fill('#sl-pop input', q);
+    assert.deepEqual(await listed(), want, q);
+  }
+  // Escape, the veil and Close each close it.
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$('#sl-pop'), null);
+  await page.click('#sl-bar [data-k="lang"]');
+  await page.mouse.click(5, 650);
+  assert.equal(await page.$('#sl-pop'), null);
+  await page.click('#sl-bar [data-k="lang"]');
+  await page.click('#sl-pop .sl-close');
+  assert.equal(await page.$('#sl-pop'), null);
+  await context.close();
+});
+
+test('choosing a language writes the cookie and has the element translate the page', async () => {
+  const { context, page, log } = await start('ok');
+  await pick(page, 'fran', 'fr');
+  await page.waitForFunction(() => window.__gteOptions, null, { polling: 50 });
+  await page.clock.runFor(200);
+  assert.deepEqual(await page.evaluate(() => [window.__gteOptions, window.__gteChanges, document.cookie]),
+    [{ pageLanguage: 'en', autoDisplay: false }, ['fr'], 'googtrans=/en/fr']);
+  assert.equal(await page.textContent('#sl-bar .sl-cur'), 'Français');
+  assert.equal(await page.textContent('#p1'), '[fr] The quick brown fox jumps over the lazy dog.');
+  assert.equal((await storage(page))['sl.lang'], '"fr"');
+  await page.clock.runFor(9000);
+  assert.equal(await offerLink(page), null, 'translated text appeared: no offer');
+
+  // Arabic turns the page right to left, but not the toolbar; French turns it back.
+  await pick(page, 'arab', 'ar');
+  await page.clock.runFor(200);
+  assert.deepEqual(await page.evaluate(() => [document.documentElement.dir, document.getElementById('sl-bar').dir]), ['rtl', 'ltr']);
+  await pick(page, 'fr', 'fr');
+  await page.clock.runFor(200);
+  assert.equal(await page.evaluate(() => document.documentElement.getAttribute('dir')), null);
+  assert.equal(log.filter((p) => p.startsWith('/translate_a/element.js')).length, 1, 'the element loads once');
+  assert.equal(log[0], '/translate_a/element.js?cb=__slGteInit');
+  await context.close();
+});
+
+test('translation that never shows up 8 s after the select is chosen brings the offer', async () => {
+  const { context, page } = await start('blocked');
+  await pick(page, 'fran', 'fr');
+  await page.waitForFunction(() => window.__gteOptions, null, { polling: 50 });
+  await page.clock.runFor(7000);
+  assert.equal(await offerLink(page), null);
+  await page.clock.runFor(1500);
+  assert.equal(await caption(page), offerText('Français'));
+  assert.deepEqual(await offerLink(page), ['Open in Français ↗', proxy('fr'), '']);
+  assert.equal(await page.textContent('#sl-bar .sl-cur'), 'Français', 'the language stays chosen');
+  await context.close();
+});
+
+test('a check made for a language the reader has left makes no offer', async () => {
+  const { context, page } = await start('blocked');
+  await pick(page, 'fran', 'fr');
+  await page.waitForFunction(() => window.__gteOptions, null, { polling: 50 });
+  await page.clock.runFor(400);
+  await pick(page, 'deutsch', 'de');
+  await page.clock.runFor(8000);   // French's check finds German chosen; German's is still pending
+  assert.equal(await offerLink(page), null);
+  await page.clock.runFor(1000);
+  assert.deepEqual(await offerLink(page), ['Open in Deutsch ↗', proxy('de'), '']);
+  await context.close();
+});
+
+test('a select that never offers the code ends in the offer after its polls', async () => {
+  const { context, page } = await start('ok');
+  await page.evaluate(() => window.Sayalong.setLang('xx'));
+  assert.equal(await page.textContent('#sl-bar .sl-cur'), 'xx');
+  await page.waitForFunction(() => window.__gteOptions, null, { polling: 50 });
+  await page.clock.runFor(11000);
+  assert.equal(await offerLink(page), null);
+  await page.clock.runFor(2000);
+  assert.equal(await caption(page), offerText('xx'));
+  assert.deepEqual(await offerLink(page), ['Open in xx ↗', proxy('xx'), '']);
+  await context.close();
+});
+
+test('an element script that fails or never loads ends in the offer; the next load tries again', async () => {
+  for (const mode of ['fail', 'hang']) {
+    const { context, page, log } = await start(mode);
+    await pick(page, 'deutsch', 'de');
+    if (mode === 'fail') {
+      // The failure arrives in real time; page time moves on in poll steps until
+      // the offer shows, which must be well before the 12 s limit.
+      let waited = 0;
+      while (!(await offerLink(page)) && waited < 10000) {
+        await page.clock.runFor(200);
+        waited += 200;
+      }
+      assert.ok(waited < 10000, 'the offer follows the failure, not the time limit');
+    } else {
+      await page.clock.runFor(11500);
+      assert.equal(await offerLink(page), null, mode);
+      await page.clock.runFor(1000);
+    }
+    assert.equal(await caption(page), offerText('Deutsch'), mode);
+    assert.deepEqual(await offerLink(page), ['Open in Deutsch ↗', proxy('de'), ''], mode);
+    const tries = log.length;
+    // A script that never answers holds back the load event.
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    await page.waitForSelector('#sl-css', { state: 'attached' });
+    await page.waitForFunction(() => document.querySelector('script[src*="element.js"]'), null, { polling: 50 });
+    assert.equal(await page.evaluate(() => document.cookie), 'googtrans=/en/de', mode);
+    if (mode === 'fail') assert.ok(log.length > tries, 'the next load asks again');
+    await context.close();
+  }
+});
+
+test('choosing English after another language reloads; choosing it again does not', async () => {
+  const { context, page } = await start('ok');
+  let loads = 0;
+  page.on('load', () => { loads += 1; });
+  await page.evaluate(() => window.Sayalong.setLang('en'));
+  await page.clock.runFor(1000);
+  assert.equal(loads, 0);
+  assert.equal(await page.evaluate(() => document.cookie), '');
+  await pick(page, 'fran', 'fr');
+  assert.equal(await page.evaluate(() => document.cookie), 'googtrans=/en/fr');
+  await Promise.all([page.waitForEvent('load'), pick(page, 'english', 'en')]);
+  await page.waitForSelector('#sl-css', { state: 'attached' });
+  assert.equal(await page.evaluate(() => document.cookie), '');
+  assert.equal(await page.textContent('#sl-bar .sl-cur'), 'English');
+  assert.equal(await page.textContent('#p1'), 'The quick brown fox jumps over the lazy dog.');
+  await context.close();
+});
+
+test('a code with cookie syntax in it cannot add cookie attributes', async () => {
+  const { context, page } = await start('fail');
+  await page.evaluate(() => window.Sayalong.setLang('fr; path=/x; a=b'));
+  assert.equal(await page.evaluate(() => document.cookie), 'googtrans=/en/fr%3B%20path%3D%2Fx%3B%20a%3Db');
+  await context.close();
+});
