@@ -10,14 +10,6 @@ constexpr std::string_view kPrefix = "/threadloom";
 constexpr std::string_view kIndex = "/index.html";
 constexpr std::string_view kNotFound = "404 page not found";
 
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-bool startsWith(std::string_view s, std::string_view head) {
-  return s.size() >= head.size() && s.substr(0, head.size()) == head;
-}
-
 // The last element of a path, as a lexical base name: "/" for the root.
 std::string_view baseName(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -27,10 +19,10 @@ std::string_view baseName(std::string_view path) {
 }
 
 std::string_view contentType(std::string_view name) {
-  if (endsWith(name, ".html")) return "text/html; charset=utf-8";
-  if (endsWith(name, ".js")) return "text/javascript; charset=utf-8";
-  if (endsWith(name, ".css")) return "text/css; charset=utf-8";
-  if (endsWith(name, ".png")) return "image/png";
+  if (name.ends_with(".html")) return "text/html; charset=utf-8";
+  if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
+  if (name.ends_with(".css")) return "text/css; charset=utf-8";
+  if (name.ends_with(".png")) return "image/png";
   return "application/octet-stream";
 }
 
@@ -80,8 +72,8 @@ void Files::operator()(const Request& req, Response& res) const {
   // Strip the prefix from the decoded path and, where it exists, from the raw
   // one; a prefix that was itself percent-encoded does not strip from the raw
   // form and so is not the page path.
-  bool decodedShorter = startsWith(req.path, kPrefix);
-  bool rawShorter = req.rawPath.empty() || startsWith(req.rawPath, kPrefix);
+  bool decodedShorter = req.path.starts_with(kPrefix);
+  bool rawShorter = req.rawPath.empty() || req.rawPath.starts_with(kPrefix);
   if (!decodedShorter || !rawShorter) {
     errorAnswer(res, 404, kNotFound);
     return;
@@ -92,7 +84,7 @@ void Files::operator()(const Request& req, Response& res) const {
 }
 
 void Files::serve(const Request& req, const std::string& path, Response& res) const {
-  if (endsWith(path, kIndex)) {
+  if (path.ends_with(kIndex)) {
     localRedirect(req, res, "./");
     return;
   }
@@ -132,7 +124,7 @@ void Files::list(const tree::Entry& folder, Response& res) const {
   std::string head = std::string(folder.name) + "/";
   for (const auto& e : entries_) {
     std::string_view n = e.name;
-    if (!startsWith(n, head)) continue;
+    if (!n.starts_with(head)) continue;
     n.remove_prefix(head.size());
     if (n.empty() || n.find('/') != std::string_view::npos) continue;
     std::string shown = std::string(n) + (e.folder ? "/" : "");

@@ -15,10 +15,6 @@ constexpr std::string_view kPing = "/ping";
 constexpr std::string_view kRelay = "/sayalong/";
 constexpr std::string_view kPages = "/threadloom/";
 
-bool startsWith(std::string_view s, std::string_view head) {
-  return s.size() >= head.size() && s.substr(0, head.size()) == head;
-}
-
 } // namespace
 
 Gate::Gate(std::atomic<std::int64_t>& clock, Handler files, Handler relay)
@@ -41,11 +37,11 @@ Response Gate::operator()(const Request& req) const {
     return res;
   }
   res.set("Cache-Control", "no-cache");
-  if (startsWith(req.path, kRelay)) {
+  if (req.path.starts_with(kRelay)) {
     relay_(req, res);
     return res;
   }
-  if (startsWith(req.path, kPages)) {
+  if (req.path.starts_with(kPages)) {
     files_(req, res);
     return res;
   }
