@@ -1,16 +1,15 @@
 // Speech, captions, the voice check and the voice picker, on a page served by
-// the real executable.
+// the real executable, whose relay asks the fake voice service.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost } from '../support/host.mjs';
 import {
-  launch, setup, open, storage, caption, hint, plays, clipKey, tagged,
-  VoiceRoutes, READY, LONG, ORIGIN, PAGE, PAGE_HTML,
+  startStack, setup, open, storage, caption, hint, plays, clipKey, tagged,
+  Voice, READY, LONG, ORIGIN, PAGE, PAGE_HTML,
 } from './fixtures/widget/harness.mjs';
 
-let host, browser;
-before(async () => { host = await startHost(); browser = await launch(); });
-after(async () => { await browser?.close(); await host?.stop(); });
+let stack;
+before(async () => { stack = await startStack(); });
+after(async () => { await stack?.stop(); });
 
 const LOADING = 'The voice is loading — captions are shown.';
 const BUSY = 'The voice is busy for a moment. Captions are shown; tap Again to retry.';
@@ -31,8 +30,8 @@ test('captions cut words by the language, in its direction, and fall back to bla
     { name: 'blanks normalised', lang: 'en', text: '  Hello\n \t  world  ', words: ['Hello', 'world'], dir: 'auto', tag: 'en', shown: 'Hello world' },
   ];
   for (const c of cases) {
-    const voice = new VoiceRoutes();
-    const { context, page } = await setup(browser, { voice });
+    const voice = new Voice();
+    const { context, page } = await setup(stack, { voice });
     if (c.noSegmenter) await context.addInitScript(() => { delete Intl.Segmenter; });
     await open(page);
     await say(page, c.text, c.lang);
@@ -52,8 +51,8 @@ test('captions cut words by the language, in its direction, and fall back to bla
 });
 
 test('a clip is looked up by its key before it is made, and the relay copy serves the next load', async () => {
-  const voice = new VoiceRoutes();
-  const { context, page } = await setup(browser, { voice });
+  const voice = new Voice();
+  const { context, page } = await setup(stack, { voice });
   await open(page);
   await say(page, 'The quick brown fox.', 'en');
   await waitEnded(page, 1);
@@ -66,18 +65,21 @@ test('a clip is looked up by its key before it is made, and the relay copy serve
   // The default rate plays the clip at its own speed; the talking state ends with it.
   assert.equal(await page.evaluate(() => document.getElementById('sl-guide').classList.contains('talk')), false);
 
+  // The relay kept the clip it made: the next load gets it without the service.
   await page.reload();
   await page.waitForSelector('#sl-css', { state: 'attached' });
   const before1 = voice.log.length;
+  const reached = voice.upstream.length;
   await say(page, 'The quick brown fox.', 'en');
   await waitEnded(page, 1);
   assert.deepEqual(speechRequests({ log: voice.log.slice(before1) }).map((r) => `${r.method} ${r.path}`), [`GET ${clip}`]);
+  assert.deepEqual(voice.upstream.slice(reached).filter((r) => r.path.startsWith('audio/') || r.method === 'POST'), []);
   await context.close();
 });
 
 test('the same sentence said again on a page makes no request', async () => {
-  const voice = new VoiceRoutes();
-  const { context, page } = await setup(browser, { voice });
+  const voice = new Voice();
+  const { context, page } = await setup(stack, { voice });
   await open(page);
   await say(page, 'Once is enough.', 'en');
   await waitEnded(page, 1);
@@ -94,12 +96,12 @@ test('the same sentence said again on a page makes no request', async () => {
 });
 
 test('of two quick sayings only the second is heard; the first request is aborted', async () => {
-  const voice = new VoiceRoutes();
+  const voice = new Voice();
   let releaseFirst;
   const firstHeld = new Promise((arrived) => {
     voice.hold = (req) => (req.text === 'First sentence.' ? new Promise((r) => { releaseFirst = r; arrived(); }) : null);
   });
-  const { context, page } = await setup(browser, { voice });
+  const { context, page } = await setup(stack, { voice });
   const failed = [];
   page.on('requestfailed', (r) => failed.push(r.method()));
   await open(page);
@@ -115,8 +117,8 @@ test('of two quick sayings only the second is heard; the first request is aborte
 });
 
 test('the rate sets the playback speed, with a floor', async () => {
-  const voice = new VoiceRoutes();
-  const { context, page } = await setup(browser, { voice });
+  const voice = new Voice();
+  const { context, page } = await setup(stack, { voice });
   await open(page);
   const rates = [[0.92, 1], [0.7, 0.7 / 0.92], [0.6, 0.6 / 0.92], [0.5, 0.6], [1.38, 1.5]];
   for (const [i, [rate]] of rates.entries()) {
@@ -138,9 +140,9 @@ test('the rate sets the playback speed, with a floor', async () => {
 });
 
 test('muted, captions come without requests; muting pauses the clip and unmuting waits for the next saying', async () => {
-  const voice = new VoiceRoutes();
+  const voice = new Voice();
   voice.synthBody = (req) => tagged(req.text, LONG);
-  const { context, page } = await setup(browser, { voice });
+  const { context, page } = await setup(stack, { voice });
   await open(page);
   await say(page, 'A long sentence to cut off.', 'en');
   await waitPlays(page, 1);
@@ -173,8 +175,8 @@ test('the voice follows the stored choice, else the default, else the service\'s
     { name: 'list of the wrong type', stored: null, status: { ready: 1, voice: 'solo', voices: 'corvel' }, voice: 'solo', character: 'Corvel', noPicker: true },
   ];
   for (const c of cases) {
-    const voice = new VoiceRoutes({ status: c.status });
-    const { context, page } = await setup(browser, { voice });
+    const voice = new Voice({ status: c.status });
+    const { context, page } = await setup(stack, { voice });
     await open(page);
     if (c.stored) {
       await page.evaluate((v) => localStorage.setItem('sl.voice', JSON.stringify(v)), c.stored);
@@ -193,8 +195,8 @@ test('the voice follows the stored choice, else the default, else the service\'s
 
 test('the voice picker switches voice and character, remembers the choice, and reuses the status in the session', async () => {
   const status = { ...READY, voices: [...READY.voices, { key: 'narrator', name: 'Narrator' }] };
-  const voice = new VoiceRoutes({ status });
-  const { context, page } = await setup(browser, { voice });
+  const voice = new Voice({ status });
+  const { context, page } = await setup(stack, { voice });
   await open(page);
   await page.waitForSelector('#sl-bar .sl-voice');
   assert.deepEqual(await page.$$eval('#sl-bar .sl-voice option', (o) => o.map((x) => [x.value, x.textContent, x.selected])),
@@ -244,8 +246,8 @@ test('without a ready voice the captions stand alone with the loading hint', asy
     { name: 'not an object', status: '"ready"' },
   ];
   for (const c of cases) {
-    const voice = new VoiceRoutes({ status: c.status });
-    const { context, page, errors } = await setup(browser, { voice });
+    const voice = new Voice({ status: c.status });
+    const { context, page, errors } = await setup(stack, { voice });
     await open(page);
     await say(page, 'Silent words.', 'en');
     await page.waitForFunction((h) => document.querySelector('#sl-guide .sl-hint')?.textContent === h, LOADING);
@@ -260,10 +262,10 @@ test('without a ready voice the captions stand alone with the loading hint', asy
 
 test('a refused synthesis or an unplayable clip leaves the caption with the busy hint', async () => {
   for (const c of [{ name: 'refused', status: 503 }, { name: 'not audio', body: Buffer.from('<html>no clip</html>') }]) {
-    const voice = new VoiceRoutes();
+    const voice = new Voice();
     if (c.status) voice.synthStatus = c.status;
     if (c.body) voice.synthBody = () => c.body;
-    const { context, page } = await setup(browser, { voice });
+    const { context, page } = await setup(stack, { voice });
     await open(page);
     await say(page, 'Try to speak.', 'en');
     await page.waitForFunction((h) => document.querySelector('#sl-guide .sl-hint')?.textContent === h, BUSY);
@@ -275,8 +277,8 @@ test('a refused synthesis or an unplayable clip leaves the caption with the busy
 
 test('hostile voice names and a hostile saved status stay text', async () => {
   const evil = '<img src=x onerror="window.__pwned=1"><script>window.__pwned=2</script>';
-  const voice = new VoiceRoutes({ status: { ready: true, voice: 'corvel', voices: [{ key: 'corvel', name: evil }, { key: evil, name: 'Odd key' }, 'junk', null] } });
-  const { context, page } = await setup(browser, { voice });
+  const voice = new Voice({ status: { ready: true, voice: 'corvel', voices: [{ key: 'corvel', name: evil }, { key: evil, name: 'Odd key' }, 'junk', null] } });
+  const { context, page } = await setup(stack, { voice });
   await open(page);
   await page.waitForSelector('#sl-bar .sl-voice');
   assert.deepEqual(await page.$$eval('#sl-bar .sl-voice option', (o) => o.map((x) => x.textContent)), ['🎙 ' + evil, '🎙 Odd key']);
@@ -293,8 +295,8 @@ test('hostile voice names and a hostile saved status stay text', async () => {
 });
 
 test('without hashing every text goes straight to synthesis', async () => {
-  const voice = new VoiceRoutes();
-  const { context, page } = await setup(browser, { voice });
+  const voice = new Voice();
+  const { context, page } = await setup(stack, { voice });
   await context.addInitScript(() => { Object.defineProperty(window.crypto, 'subtle', { value: undefined }); });
   await open(page);
   await say(page, 'No digest here.', 'en');
@@ -313,8 +315,8 @@ test('the clip address names the page by at most six lower-case folders', async 
     ['/a/b/c/d/e/f/g/h', 'a/b/c/d/e/f'],
     ['/A%20B/', 'a-20b'],
   ];
-  const voice = new VoiceRoutes();
-  const { context, page } = await setup(browser, { voice });
+  const voice = new Voice();
+  const { context, page } = await setup(stack, { voice });
   await context.route((u) => u.origin === ORIGIN && !u.pathname.startsWith('/sayalong/'),
     (route) => route.fulfill({ contentType: 'text/html; charset=utf-8', body: PAGE_HTML }));
   for (const [path, folders] of cases) {

@@ -1,15 +1,14 @@
 // The widget's start-up, saved state, toolbar, tab and scroll behaviour,
-// on a page served by the real executable.
+// on a page served by the real executable, whose relay asks the fake voice service.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost } from '../support/host.mjs';
 import {
-  launch, setup, open, storage, caption, PAGE_HTML, VoiceRoutes,
+  startStack, setup, open, storage, caption, PAGE_HTML, Voice,
 } from './fixtures/widget/harness.mjs';
 
-let host, browser;
-before(async () => { host = await startHost(); browser = await launch(); });
-after(async () => { await browser?.close(); await host?.stop(); });
+let stack;
+before(async () => { stack = await startStack(); });
+after(async () => { await stack?.stop(); });
 
 const pressed = (page) => page.evaluate(() =>
   Object.fromEntries(['listen', 'mute', 'dict'].map((k) =>
@@ -34,7 +33,7 @@ const barState = (page) => page.evaluate(() => {
 });
 
 test('a fresh profile starts with every mode off, English, and writes nothing but the reset mark', async () => {
-  const { context, page, errors } = await setup(browser);
+  const { context, page, errors } = await setup(stack);
   await open(page);
   assert.deepEqual(await pressed(page), { listen: 'false', mute: 'false', dict: 'false' });
   const view = await page.evaluate(() => ({
@@ -56,7 +55,7 @@ test('a fresh profile starts with every mode off, English, and writes nothing bu
 });
 
 test('the one-time reset drops an old language, voice, cookie and saved status once', async () => {
-  const { context, page, away, voice } = await setup(browser);
+  const { context, page, away, voice } = await setup(stack);
   await open(page);
   // A profile from before the reset existed: no mark, but a language and a voice.
   await page.evaluate(() => {
@@ -93,7 +92,7 @@ test('the one-time reset drops an old language, voice, cookie and saved status o
 });
 
 test('a stored language that is empty, null, not a string or not JSON counts as English', async () => {
-  const { context, page, away } = await setup(browser);
+  const { context, page, away } = await setup(stack);
   await open(page);
   for (const raw of ['""', 'null', '42', '{not json']) {
     await page.evaluate((raw) => localStorage.setItem('sl.lang', raw), raw);
@@ -107,7 +106,7 @@ test('a stored language that is empty, null, not a string or not JSON counts as 
 });
 
 test('storage that throws leaves the widget working on its defaults', async () => {
-  const { context, page, errors } = await setup(browser);
+  const { context, page, errors } = await setup(stack);
   await context.addInitScript(() => {
     const boom = () => { throw new DOMException('blocked', 'SecurityError'); };
     Object.defineProperty(window, 'localStorage', { get: boom });
@@ -124,7 +123,7 @@ test('storage that throws leaves the widget working on its defaults', async () =
 test('the script included twice gives one toolbar and one set of listeners', async () => {
   const tag = '<script defer src="/sayalong/sayalong.js" data-guide-name="Research Guide" data-accent="#7fc8d6"></script>';
   const html = PAGE_HTML.replace('</body>', `${tag}\n<script src="/sayalong/sayalong.js"></script>\n</body>`);
-  const { context, page, voice } = await setup(browser, { html });
+  const { context, page, voice } = await setup(stack, { html });
   await open(page);
   await page.waitForFunction(() => document.querySelectorAll('script[src*="sayalong.js"]').length === 3);
   await page.waitForLoadState('load');
@@ -142,7 +141,7 @@ test('the script included twice gives one toolbar and one set of listeners', asy
 });
 
 test('the three switches are stored and shown again after a reload', async () => {
-  const { context, page } = await setup(browser);
+  const { context, page } = await setup(stack);
   await open(page);
   await page.click('#sl-bar [data-k="mute"]');
   await page.click('#sl-bar [data-k="dict"]');
@@ -169,7 +168,7 @@ test('the three switches are stored and shown again after a reload', async () =>
 });
 
 test('hiding leaves the tab, which survives a reload and brings the toolbar back', async () => {
-  const { context, page } = await setup(browser);
+  const { context, page } = await setup(stack);
   await open(page);
   await page.click('#sl-bar [data-k="hide"]');
   const tabView = () => page.evaluate(() => {
@@ -203,7 +202,7 @@ test('hiding leaves the tab, which survives a reload and brings the toolbar back
 });
 
 test('a page that drops the toolbar or the tab gets it back', async () => {
-  const { context, page } = await setup(browser);
+  const { context, page } = await setup(stack);
   await open(page);
   await page.evaluate(() => document.getElementById('sl-bar').remove());
   await page.waitForSelector('#sl-bar');
@@ -219,7 +218,7 @@ test('a page that drops the toolbar or the tab gets it back', async () => {
 });
 
 test('the toolbar stays in the flow below 60 px, then slides away down and back up beyond 4 px', async () => {
-  const { context, page } = await setup(browser);
+  const { context, page } = await setup(stack);
   await open(page);
   await scrollTo(page, 59);
   const s0 = await barState(page);
@@ -259,10 +258,10 @@ test('the toolbar stays in the flow below 60 px, then slides away down and back 
 });
 
 test('scrolling down over 40 px minimises a guide that is silent, not one that talks', async () => {
-  const voice = new VoiceRoutes();
+  const voice = new Voice();
   let release;
   voice.hold = () => new Promise((r) => { release = r; });
-  const { context, page } = await setup(browser, { voice });
+  const { context, page } = await setup(stack, { voice });
   await open(page);
   await page.evaluate(() => window.Sayalong.say('Still talking here.', 'en'));
   await page.waitForFunction(() => document.getElementById('sl-guide')?.classList.contains('talk'));
@@ -278,7 +277,7 @@ test('scrolling down over 40 px minimises a guide that is silent, not one that t
 });
 
 test('Listen greets at length once, in the page language, then briefly', async () => {
-  const { context, page, voice } = await setup(browser);
+  const { context, page, voice } = await setup(stack);
   await open(page);
   // The reader has chosen French; the greeting stays English.
   await page.evaluate(() => localStorage.setItem('sl.lang', JSON.stringify('fr')));
@@ -301,7 +300,7 @@ test('Listen greets at length once, in the page language, then briefly', async (
 });
 
 test('Listen switched on while Dictionary is on releases it but leaves an open box', async () => {
-  const { context, page } = await setup(browser);
+  const { context, page } = await setup(stack);
   await open(page);
   await page.click('#sl-bar [data-k="dict"]');
   await page.evaluate(() => window.Sayalong.define('fox', 'en'));
@@ -312,9 +311,9 @@ test('Listen switched on while Dictionary is on releases it but leaves an open b
 });
 
 test('Escape closes the dictionary box and stops speech but keeps the caption', async () => {
-  const voice = new VoiceRoutes();
+  const voice = new Voice();
   voice.hold = () => new Promise(() => {});   // the clip never comes
-  const { context, page } = await setup(browser, { voice });
+  const { context, page } = await setup(stack, { voice });
   await open(page);
   await page.evaluate(() => window.Sayalong.say('A caption to keep.', 'en'));
   await page.evaluate(() => window.Sayalong.define('fox', 'en'));

@@ -7,15 +7,14 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startHost } from '../support/host.mjs';
-import { launch, setup, open, caption, hint, PAGE, storage } from './fixtures/widget/harness.mjs';
+import { startStack, setup, open, caption, hint, PAGE, storage } from './fixtures/widget/harness.mjs';
 
 const ELEMENT = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'fixtures', 'widget', 'element.js'), 'utf8');
 const CODES = ['', 'en', 'fr', 'de', 'ar', 'zh-CN'];
 
-let host, browser;
-before(async () => { host = await startHost(); browser = await launch(); });
-after(async () => { await browser?.close(); await host?.stop(); });
+let stack;
+before(async () => { stack = await startStack(); });
+after(async () => { await stack?.stop(); });
 
 // The translator's host: `mode` is 'ok', 'blocked', 'fail' (the script cannot
 // load) or 'hang' (it never answers).
@@ -33,7 +32,7 @@ function translator(mode, log) {
 
 async function start(mode) {
   const log = [];
-  const s = await setup(browser, { hosts: translator(mode, log) });
+  const s = await setup(stack, { hosts: translator(mode, log) });
   await s.page.clock.install();
   await open(s.page);
   return { ...s, log };
