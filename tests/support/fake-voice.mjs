@@ -13,6 +13,7 @@
 //   voice.clips          Map of clip path -> Buffer the service holds
 //   voice.setScript(fn)  fn(request) returns (or resolves to) an answer, or
 //                        undefined for the default protocol; setScript() restores it
+//   voice.protocol(req)  the default answer to a request, for scripts that alter it
 //   voice.reset()        forgets requests, connections and clips, restores the default
 //   await voice.stop()
 //
@@ -177,6 +178,7 @@ export async function startFakeVoice({ port = 47900, tls = false } = {}) {
     requests,
     clips,
     get connections() { return state.connections; },
+    protocol,
     setScript(fn) { script = fn || null; },
     reset() { requests.length = 0; clips.clear(); state.connections = 0; script = null; },
     async stop() {
