@@ -54,6 +54,20 @@ test('a fresh profile starts with every mode off, English, and writes nothing bu
   await context.close();
 });
 
+test('the program\'s own page shell starts the widget with its guide name and accent', async () => {
+  const { context, page, errors } = await setup(stack, { html: null });
+  await open(page);
+  const v = await page.evaluate(() => ({
+    bar: document.body.firstElementChild.id,
+    accent: document.getElementById('sl-css').textContent.includes('#7fc8d6'),
+  }));
+  assert.deepEqual(v, { bar: 'sl-bar', accent: true });
+  await page.click('#sl-bar [data-k="listen"]');
+  assert.match(await caption(page), /^Hello, I'm Research Guide\. /);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('the one-time reset drops an old language, voice, cookie and saved status once', async () => {
   const { context, page, away, voice } = await setup(stack);
   await open(page);
