@@ -184,17 +184,100 @@
     }
   }
 
-  // Sections that the article store, the archive shelf, the bigger library and
-  // the Files section fill in; until then they leave their blocks as written.
-  function saveAll(btn) { /* article store: saves every encyclopedia title for offline reading */ }
-  function wiki(title) { /* article store: fills #wk with the article's introduction */ }
-  function shelf(el, n) { /* archive shelf: fills el with the entry's documents and film */ }
-  function gate(el, then) { /* age gate: asks once, then calls then() */ }
-  function cia() { pending('CIA documents'); }
-  function more() { pending('Bigger library'); }
-  function varnell() { pending('Varnell files'); }
-  function pending(title) {
-    $('#view').innerHTML = '<div class="wrap"><h1>' + esc(title) + '</h1><p class="lede">This section is not in this build.</p></div>';
+  // The age gate stands before graphic material until the reader says 18+;
+  // the answer lives in tl18 for as long as the browser profile does.
+  function gate(el, ok) {
+    if (store.get('tl18') === '1') { ok(); return; }
+    el.innerHTML = '<div class="gate"><div class="blur"></div><div class="msg"><h2>WARNING: graphic content</h2>' +
+      '<p>This section may show violence, death or sexual subject matter. Are you 18 or older, and do you accept our <a href="#/terms">terms</a>?</p>' +
+      '<p class="threads"><button class="go">I am 18+ and I accept</button><button>No, keep it hidden</button></p></div></div>';
+    var b = el.querySelectorAll('.msg button');
+    b[0].onclick = function () { store.set('tl18', '1'); ok(); };
+    b[1].onclick = function () { el.innerHTML = '<p>Hidden.</p>'; };
+  }
+
+  // The address that the copy-and-open buttons open: the justice department's
+  // library of the released files, with its full-text search.
+  var DOJ = 'https://www.justice.gov/varnell';
+  var HELPLINE = 'the National Sexual Assault Hotline, 800-656-4673';
+  var VTHREADS = ['varnell', 'varnell-death', 'varnell-intel', 'varnell-list', 'pizzagate'];
+
+  // The dataset is data, not code: a member of the wrong form counts as empty
+  // and a row of the wrong form is left out, so the section always draws.
+  function vrows(key) {
+    var V = window.VN;
+    var r = V && typeof V === 'object' ? V[key] : null;
+    return Array.isArray(r) ? r.filter(Array.isArray) : [];
+  }
+
+  function varnell() {
+    $('#view').innerHTML = '<div class="wrap" id="vn"></div>';
+    var el = $('#vn');
+    gate(el, function () { files(el); });
+  }
+
+  function files(el) {
+    var V = window.VN && typeof window.VN === 'object' ? window.VN : {};
+    var tiers = V.tiers && typeof V.tiers === 'object' ? V.tiers : {};
+    var people = vrows('people'), places = vrows('places');
+    function cells(r, n) { return r.slice(0, n).map(function (c) { return '<td>' + esc(c) + '</td>'; }).join(''); }
+    var h = '<h1>The Varnell files</h1><p class="lede">What was released, who and where it concerns, what people claim, and direct routes to the copies the government hosts.</p>' +
+      '<p>This site links to the government\'s copies and does not rehost them. The first releases exposed survivors\' names and private images by mistake; the government\'s version is the one being corrected.</p>' +
+      '<h2>Claims beside the record</h2><div class="scroll"><table><thead><tr><th>What people claim</th><th>What the record shows</th></tr></thead><tbody>' +
+      vrows('claims').map(function (r) { return '<tr>' + cells(r, 2) + '</tr>'; }).join('') + '</tbody></table></div>' +
+      '<h2>Glossary</h2><p><b>Being listed is not an accusation.</b> Each person is a public figure or institution with a documented connection, shown with their response. Survivors and private individuals are left out.</p>' +
+      '<p><input id="vq" type="search" placeholder="Search people and places" aria-label="Search people and places"></p>' +
+      '<h3 class="vh1">People and institutions</h3><div id="vp"></div><h3 class="vh2">Places</h3><div id="vl"></div>' +
+      '<h2>Government files</h2>' + vrows('files').map(function (r) {
+        var href = String(r[1] == null ? '' : r[1]);
+        var link = safeHref(href) ? '<a class="btn" href="' + esc(href) + '" target="_blank" rel="noopener">' + esc(r[0]) + '</a>' : '<span class="btn">' + esc(r[0]) + '</span>';
+        return '<p>' + link + '<br>' + esc(r[2]) + '</p>';
+      }).join('') +
+      '<h2>The twelve data sets</h2><div class="scroll"><table><thead><tr><th>Set</th><th>Released</th><th>Size</th><th>Mostly contains</th></tr></thead><tbody>' +
+      vrows('sets').map(function (r) { return '<tr>' + cells(r, 4) + '</tr>'; }).join('') + '</tbody></table></div>' +
+      '<h2>Timeline</h2><div class="scroll"><table><tbody>' +
+      vrows('time').map(function (r) { return '<tr><th scope="row">' + esc(r[0]) + '</th><td>' + esc(r[1]) + '</td></tr>'; }).join('') + '</tbody></table></div>' +
+      '<h2>Follow the thread</h2><div class="threads">' + VTHREADS.filter(function (id) { return by.has(id); }).map(function (id) {
+        return '<a class="btn" href="#/t/' + esc(id) + '">' + esc(by.get(id).t) + '</a>';
+      }).join('') + '</div>' +
+      '<p>If any of this is close to home: ' + esc(HELPLINE) + ', is free and confidential.</p>';
+    el.innerHTML = h;
+    var vq = $('#vq'), vp = $('#vp'), vl = $('#vl');
+
+    // A row matches when all its fields joined by spaces hold the query.
+    function hit(r, q) { return !q || r.join(' ').toLowerCase().indexOf(q) >= 0; }
+    function opener(term) {
+      return '<p><button data-term="' + esc(term) + '">Copy “' + esc(term) + '” and open the DOJ search</button></p>';
+    }
+    function fill() {
+      var q = vq.value.toLowerCase(), open = q ? ' open' : '';
+      var ph = '';
+      Object.keys(tiers).forEach(function (k) {
+        var rows = people.filter(function (r) { return String(r[1]) === k && hit(r, q); });
+        if (!rows.length) return;
+        ph += '<p><b>' + esc(tiers[k]) + '</b></p>' + rows.map(function (r) {
+          return '<details' + open + '><summary>' + esc(r[0]) + ' <small>' + esc(r[2]) + '</small></summary><p>' + esc(r[3]) +
+            '</p><p><b>Status and response:</b> ' + esc(r[4]) + '</p>' + opener(r[0] == null ? '' : r[0]) + '</details>';
+        }).join('');
+      });
+      vp.innerHTML = ph || '<p>No one matches.</p>';
+      var pl = places.filter(function (r) { return hit(r, q); }).map(function (r) {
+        return '<details' + open + '><summary>' + esc(r[0]) + ' <small>' + esc(r[1]) + '</small></summary><p>' + esc(r[2]) + '</p>' +
+          opener(r[3] == null ? '' : r[3]) + '</details>';
+      }).join('');
+      vl.innerHTML = pl || '<p>No place matches.</p>';
+    }
+    // The copy is asked for and not waited on; a refused clipboard still opens the search.
+    function copyOpen(e) {
+      var b = e.target.closest('button[data-term]');
+      if (!b) return;
+      try { navigator.clipboard.writeText(b.dataset.term).catch(function () {}); } catch (err) { /* no clipboard here */ }
+      window.open(DOJ, '_blank', 'noopener');
+    }
+    vp.onclick = copyOpen;
+    vl.onclick = copyOpen;
+    vq.oninput = fill;
+    fill();
   }
 
   // ---- The web -------------------------------------------------------------
@@ -317,20 +400,38 @@
       return t.length > 34 ? t.slice(0, 32) + '…' : t;
     }
 
+    // A node's outline path: a diamond for Proven false, else a circle.
+    function shape(st, sx, sy, r) {
+      if (st === 'f') {
+        ctx.moveTo(sx, sy - r); ctx.lineTo(sx + r, sy); ctx.lineTo(sx, sy + r); ctx.lineTo(sx - r, sy); ctx.closePath();
+      } else {
+        ctx.moveTo(sx + r, sy);
+        ctx.arc(sx, sy, r, 0, Math.PI * 2);
+      }
+    }
+
     function draw() {
       var F = sel || hov;
       ctx.setTransform(d, 0, 0, d, 0, 0);
       ctx.clearRect(0, 0, W, H);
       ctx.globalAlpha = 1;
+      // Edges in order; a run of edges in one style is stroked as one path,
+      // which paints the same lines at a fraction of the cost of one stroke each.
       var dim = F ? 'rgba(210,73,58,0.14)' : 'rgba(210,73,58,0.42)';
+      var run = -1;
       for (var e = 0; e < E.length; e++) {
         var a = E[e][0], b = E[e][1];
-        if (F && (a === F || b === F)) { ctx.strokeStyle = '#ff6a55'; ctx.lineWidth = 2; } else { ctx.strokeStyle = dim; ctx.lineWidth = 1; }
-        ctx.beginPath();
+        var hotEdge = F && (a === F || b === F) ? 1 : 0;
+        if (hotEdge !== run) {
+          if (run >= 0) ctx.stroke();
+          run = hotEdge;
+          if (hotEdge) { ctx.strokeStyle = '#ff6a55'; ctx.lineWidth = 2; } else { ctx.strokeStyle = dim; ctx.lineWidth = 1; }
+          ctx.beginPath();
+        }
         ctx.moveTo(a.x * z + ox, a.y * z + oy);
         ctx.lineTo(b.x * z + ox, b.y * z + oy);
-        ctx.stroke();
       }
+      if (run >= 0) ctx.stroke();
       var zr = clampZ(z, 0.55, 1.3), big = z > 0.85;
       ctx.textAlign = 'center';
       for (var i = 0; i < N.length; i++) {
@@ -353,18 +454,28 @@
           }
           continue;
         }
-        var st = o.n.s, col = COL[st] || COL.o, rr = o.r * zr;
-        ctx.beginPath();
-        if (st === 'f') {
-          ctx.moveTo(sx, sy - rr); ctx.lineTo(sx + rr, sy); ctx.lineTo(sx, sy + rr); ctx.lineTo(sx - rr, sy); ctx.closePath();
-        } else {
-          ctx.arc(sx, sy, rr, 0, Math.PI * 2);
+        // The 2.5 px outline is painted as the band between the shape grown and
+        // shrunk by half the line (a diamond's mitred corners by half the line
+        // times √2), filled even-odd: the same pixels as a stroke, much faster.
+        // At full opacity a filled node and its outline in one colour are one fill.
+        var st = o.n.s, col = COL[st] || COL.o, rr = o.r * zr, solid = st === 'p' || st === 'f';
+        var grow = st === 'f' ? 1.25 * Math.SQRT2 : 1.25;
+        if (solid && ctx.globalAlpha === 1) {
+          ctx.fillStyle = col;
+          ctx.beginPath();
+          shape(st, sx, sy, rr + grow);
+          ctx.fill();
+          continue;
         }
-        ctx.fillStyle = st === 'p' || st === 'f' ? col : '#14181c';
+        ctx.fillStyle = solid ? col : '#14181c';
+        ctx.beginPath();
+        shape(st, sx, sy, rr);
         ctx.fill();
-        ctx.lineWidth = 2.5;
-        ctx.strokeStyle = col;
-        ctx.stroke();
+        ctx.fillStyle = col;
+        ctx.beginPath();
+        shape(st, sx, sy, rr + grow);
+        shape(st, sx, sy, Math.max(0, rr - grow));
+        ctx.fill('evenodd');
       }
       ctx.globalAlpha = 1;
       ctx.font = '14px "Segoe UI", sans-serif';
@@ -499,6 +610,337 @@
     window.addEventListener('resize', onResize);
     stop = function () { window.removeEventListener('resize', onResize); };
     size(true);
+  }
+
+  // ---- The outside: article store, archive shelf and bigger library ----------
+
+  var WP = 'https://en.wikipedia.org';
+  var IA = 'https://archive.org';
+
+  // Every outside request: no credentials, JSON or failure. A service that
+  // stalls without answering counts as failed after 20 s, so no view waits
+  // on it for ever.
+  function getJSON(url) {
+    var ac = new AbortController();
+    var timer = setTimeout(function () { ac.abort(); }, 20000);
+    return fetch(url, {credentials: 'omit', signal: ac.signal}).then(function (r) {
+      if (!r.ok) throw new Error('status ' + r.status);
+      return r.json();
+    }).finally(function () { clearTimeout(timer); });
+  }
+
+  function pause(ms) { return new Promise(function (ok) { setTimeout(ok, ms); }); }
+
+  // Article store: introductions kept in IndexedDB under the title as asked for.
+  var WQ = WP + '/w/api.php?action=query&format=json&origin=*&redirects=1&prop=extracts%7Cpageimages&exintro=1&explaintext=1&pithumbsize=360&';
+
+  function DB() {
+    return new Promise(function (ok, no) {
+      var rq = indexedDB.open('threadloom', 1);
+      rq.onupgradeneeded = function () { rq.result.createObjectStore('wiki'); };
+      rq.onsuccess = function () { ok(rq.result); };
+      rq.onerror = function () { no(rq.error); };
+    });
+  }
+
+  // Nothing held between operations: each closes its connection, which lets
+  // its transaction finish first.
+  function wget(t) {
+    return DB().then(function (db) {
+      return new Promise(function (ok) {
+        try {
+          var rq = db.transaction('wiki', 'readonly').objectStore('wiki').get(t);
+          rq.onsuccess = function () { ok(rq.result); };
+          rq.onerror = function () { ok(undefined); };
+        } finally { db.close(); }
+      });
+    }).then(function (r) {
+      // A stored value of another shape (an older or foreign write) is no copy.
+      return r && typeof r === 'object' && typeof r.text === 'string' ? r : undefined;
+    }, function () { return undefined; });
+  }
+
+  function wput(o) {
+    return DB().then(function (db) {
+      return new Promise(function (ok, no) {
+        var tx;
+        try {
+          tx = db.transaction('wiki', 'readwrite');
+          tx.oncomplete = function () { ok(); };
+          tx.onerror = tx.onabort = function () { no(tx.error); };
+          var st = tx.objectStore('wiki');
+          o.forEach(function (rec, t) { st.put(rec, t); });
+        } catch (e) {
+          try { if (tx) tx.abort(); } catch (e2) { /* already over */ }
+          no(e);
+        } finally { db.close(); }
+      });
+    });
+  }
+
+  function hasExtract(p) { return !!p && typeof p === 'object' && typeof p.extract === 'string' && p.extract !== ''; }
+
+  function record(p) {
+    var r = {text: p.extract};
+    if (p.thumbnail && typeof p.thumbnail === 'object' && typeof p.thumbnail.source === 'string') r.thumb = p.thumbnail.source;
+    return r;
+  }
+
+  // The entry named by the current hash, read as the router reads it.
+  function hashEntry() {
+    var parts = window.location.hash.replace(/^#/, '').replace(/^\//, '').split('/');
+    return parts[0] === 't' ? by.get(parts[1]) : undefined;
+  }
+
+  function showArticle(el, rec, t) {
+    var n = hashEntry();
+    // Only an absolute web address becomes a picture; the answer is not ours.
+    var img = navigator.onLine && !(n && opt(n).adult) && typeof rec.thumb === 'string' && /^https?:\/\//i.test(rec.thumb) && safeHref(rec.thumb);
+    el.innerHTML = (img ? '<img src="' + esc(rec.thumb) + '" alt="">' : '') +
+      rec.text.split('\n').filter(function (p) { return p !== ''; }).map(function (p) { return '<p>' + esc(p) + '</p>'; }).join('') +
+      '<p><small>From <a href="' + WP + '/wiki/' + esc(encodeURIComponent(t)) + '" target="_blank" rel="noopener">Wikipedia</a>, CC BY-SA 4.0</small></p>';
+  }
+
+  function wiki(title) {
+    var el = $('#wk'), t = String(title);
+    if (!el) return Promise.resolve();
+    return wget(t).then(function (kept) {
+      if (kept) showArticle(el, kept, t);
+      return getJSON(WQ + 'titles=' + encodeURIComponent(t)).then(function (a) {
+        var pages = a && a.query && a.query.pages;
+        var p = pages && typeof pages === 'object' ? Object.values(pages)[0] : undefined;
+        if (!hasExtract(p)) throw new Error('no extract');
+        var rec = record(p);
+        showArticle(el, rec, t);
+        return wput(new Map([[t, rec]])).catch(function () { /* shown, just not kept */ });
+      }).catch(function () {
+        if (kept) return;
+        el.innerHTML = navigator.onLine
+          ? '<a href="' + WP + '/wiki/Special:Search?search=' + esc(encodeURIComponent(t)) + '" target="_blank" rel="noopener">Read about this on Wikipedia</a>'
+          : '<p>This article needs the internet the first time. Next time you are online, use “Save articles for offline” on the web page to keep them all.</p>';
+      });
+    });
+  }
+
+  function saveAll(btn) {
+    var seen = new Set(), titles = [];
+    TL.forEach(function (n) {
+      var w = opt(n).wiki;
+      if (typeof w === 'string' && w && !seen.has(w)) { seen.add(w); titles.push(w); }
+    });
+    var total = titles.length, saved = 0;
+    btn.disabled = true;
+    function batch(i) {
+      if (i >= total) { btn.textContent = saved + ' articles saved on this device'; return undefined; }
+      var part = titles.slice(i, i + 20);
+      return getJSON(WQ + 'exlimit=20&pilimit=20&titles=' + encodeURIComponent(part.join('|'))).then(function (a) {
+        var q = a && a.query;
+        if (!q || typeof q !== 'object') throw new Error('no query');
+        // Maps, so that titles such as "__proto__" are only titles.
+        var fwd = new Map(), pages = new Map(), recs = new Map();
+        [q.normalized, q.redirects].forEach(function (l) {
+          if (Array.isArray(l)) l.forEach(function (x) { if (x && typeof x.from === 'string' && typeof x.to === 'string') fwd.set(x.from, x.to); });
+        });
+        if (q.pages && typeof q.pages === 'object') {
+          Object.values(q.pages).forEach(function (p) { if (p && typeof p.title === 'string') pages.set(p.title, p); });
+        }
+        part.forEach(function (t) {
+          var at = t;
+          for (var s = 0; s < 4 && fwd.has(at); s++) at = fwd.get(at);
+          var p = pages.get(at);
+          if (hasExtract(p)) recs.set(t, record(p));
+        });
+        return wput(recs).then(function () {
+          saved += recs.size;
+          btn.textContent = 'Saving… ' + Math.min(i + 20, total) + ' of ' + total;
+          return pause(900);
+        });
+      }).then(function () { return batch(i + 20); });
+    }
+    return Promise.resolve().then(function () { return batch(0); }).catch(function () {
+      btn.disabled = false;
+      btn.textContent = saved ? 'Saved ' + saved + '. Tap to try the rest' : 'Could not connect. Tap to try again';
+    });
+  }
+
+  // Archive shelf and document search. Titles with hate or sexual terms stay
+  // off both views.
+  var BAD = /\b(?:jews?|jewish|zog|goyim|talmud|holohoax|varnell|rothschild|pedo\w*|porn\w*|nude\w*)\b/i;
+  var READING_ROOM = 'https://www.cia.gov/readingroom/';
+
+  function ia(q, rows) {
+    return getJSON(IA + '/advancedsearch.php?q=' + encodeURIComponent(q) + '&fl[]=identifier&fl[]=title&fl[]=mediatype&rows=' +
+      (rows || 12) + '&sort[]=downloads+desc&output=json').then(function (a) {
+      var docs = a && a.response && a.response.docs;
+      if (!Array.isArray(docs)) throw new Error('no results');
+      // An item without an identifier cannot be shown or played.
+      return docs.filter(function (x) {
+        return x && typeof x === 'object' && (typeof x.identifier === 'string' || typeof x.identifier === 'number') &&
+          String(x.identifier) !== '' && !BAD.test(String(x.title));
+      });
+    });
+  }
+
+  function words(s) {
+    var t = String(s).replace(/[^A-Za-z0-9_\s-]/g, ' ').trim();
+    return t ? t.split(/\s+/).map(function (w) { return w.replace(/-/g, ' '); }).join(' AND ') : '';
+  }
+
+  function card(x) {
+    var id = String(x.identifier);
+    return '<button data-ia="' + esc(id) + '"><img loading="lazy" alt="" src="' + IA + '/services/img/' + esc(encodeURIComponent(id)) + '">' +
+      '<span>' + esc(String(x.title).replace(/^CIA Reading Room \S+: /, '')) + '</span></button>';
+  }
+
+  function play(el) {
+    Array.prototype.forEach.call(el.querySelectorAll('button[data-ia]'), function (b) {
+      b.onclick = function () {
+        var f = el.querySelector('iframe.player');
+        if (!f) {
+          f = document.createElement('iframe');
+          f.className = 'player';
+          f.allowFullscreen = true;
+          f.title = 'Archive viewer';
+          el.insertBefore(f, el.firstChild);
+        }
+        f.src = IA + '/embed/' + encodeURIComponent(b.dataset.ia);
+        f.scrollIntoView({block: 'center'});
+      };
+    });
+  }
+
+  function cards(head, list) {
+    return list.length ? '<h3>' + esc(head) + '</h3><div class="shelf">' + list.map(card).join('') + '</div>' : '';
+  }
+
+  function shelf(el, n) {
+    var o = opt(n);
+    el.innerHTML = '<p>Looking through the archives…</p>';
+    var feat = Array.isArray(o.ia) && o.ia.length
+      ? cards('Featured document', o.ia.map(function (id) { return {identifier: id, title: n.t}; })) : '';
+    return Promise.all([
+      o.cia ? ia('collection:ciareadingroom AND title:(' + words(o.cia) + ')') : [],
+      o.vid ? ia('mediatype:movies AND title:(' + words(o.vid) + ')') : [],
+    ]).then(function (r) {
+      var h = feat + cards('CIA Reading Room', r[0]) + cards('Film and video', r[1]);
+      el.innerHTML = h ? h + '<p><small>Played from the Internet Archive. Public uploads are their makers\' views and are unverified.</small></p>'
+        : '<p>Nothing found in the archives for this one yet.</p>';
+      play(el);
+    }, function () {
+      el.innerHTML = feat || '<p>The Internet Archive isn\'t answering right now. Try again in a few minutes.</p>';
+      play(el);
+    });
+  }
+
+  var TOPICS = ['MKULTRA', 'remote viewing', 'flying saucers', 'Oswald', 'Castro assassination', 'psychic',
+    'mind control', 'Air America', 'weather modification', 'Gladio'];
+
+  function cia() {
+    $('#view').innerHTML = '<div class="wrap"><h1>CIA documents</h1><p class="lede">Search declassified CIA papers and read them here. These are scans mirrored from the CIA Reading Room by the Internet Archive.</p>' +
+      '<form id="cf" class="bar"><input id="cq" type="search" placeholder="Try MKULTRA, remote viewing, UFO" aria-label="Search CIA documents">' +
+      '<button class="go">Search</button></form><p class="threads" id="ct">' +
+      TOPICS.map(function (t) { return '<button data-q="' + esc(t) + '">' + esc(t) + '</button>'; }).join('') +
+      '</p><div id="cr"></div></div>';
+    var cq = $('#cq'), cr = $('#cr');
+    // Searches are not cancelled: the answer that lands last fills the results.
+    function search(q) {
+      if (!q.trim()) return;
+      cq.value = q;
+      cr.innerHTML = '<p>Searching…</p>';
+      ia('collection:ciareadingroom AND title:(' + words(q) + ')', 60).then(function (r) {
+        cr.innerHTML = r.length ? '<div class="shelf">' + r.map(card).join('') + '</div>' : '<p>No titles match. Try one word.</p>';
+        play(cr);
+      }, function () {
+        cr.innerHTML = '<p>The archive isn\'t answering. <a href="' + READING_ROOM + '" target="_blank" rel="noopener">Try the CIA\'s own reading room</a></p>';
+      });
+    }
+    $('#cf').onsubmit = function (e) { e.preventDefault(); search(cq.value); };
+    Array.prototype.forEach.call($('#ct').querySelectorAll('button'), function (b) {
+      b.onclick = function () { search(b.dataset.q); };
+    });
+    search('MKULTRA');
+  }
+
+  // Bigger library: Wikipedia's conspiracy shelves, gathered live once per page life.
+  var CATS = ['Conspiracy theories', 'Conspiracy theories by country', 'Conspiracy theories in the United States',
+    'Conspiracy theories involving government agencies', 'Conspiracy theories involving aliens', 'Death conspiracy theories',
+    'Political conspiracies', 'False flag operations', 'Central Intelligence Agency operations', 'Cover-ups', 'Hoaxes',
+    'Pseudohistory', 'UFO-related phenomena', 'Secret societies', 'Government scandals', 'Political scandals in the United States',
+    'Denialism', 'Pseudoarchaeology', 'Urban legends', 'Unexplained disappearances', 'Conspiracies', 'Surveillance scandals',
+    'Human subject research in the United States'];
+  // Subcategories about people and works, not about the subjects themselves.
+  var SKIP = ['theorists', 'people', 'victims', 'works', 'films', 'books', 'wikipedia', 'television', 'novels', 'antisemit', 'by person'];
+  var LIB = null;
+
+  function members(name, type) {
+    return getJSON(WP + '/w/api.php?format=json&origin=*&action=query&list=categorymembers&cmlimit=500&cmtype=' + type +
+      '&cmtitle=' + encodeURIComponent('Category:' + name)).then(function (a) {
+      var l = a && a.query && a.query.categorymembers;
+      if (!Array.isArray(l)) throw new Error('no member list');
+      return l.filter(function (m) { return m && typeof m.title === 'string'; }).map(function (m) { return m.title; });
+    });
+  }
+
+  function shelve(map, titles, name) {
+    titles.forEach(function (t) {
+      if (t.slice(0, 7) === 'List of' || t.slice(0, 8) === 'Template') return;
+      var s = map.get(t);
+      if (!s) map.set(t, s = new Set());
+      s.add(name);
+    });
+  }
+
+  function more() {
+    $('#view').innerHTML = '<div class="wrap" id="lib"><h1>The bigger library</h1><p class="lede">Every related article in Wikipedia\'s conspiracy, hoax, cover-up and secret-society shelves, pulled live and readable here. These come from Wikipedia and are not part of the sorted web.</p>' +
+      '<div class="bar"><input id="mq" type="search" placeholder="Search the library" aria-label="Search the library">' +
+      '<select id="mc" aria-label="Shelf"><option value="">All shelves</option>' +
+      CATS.map(function (c) { return '<option value="' + esc(c) + '">' + esc(c) + '</option>'; }).join('') + '</select></div>' +
+      '<p id="mn" aria-live="polite">Opening the shelves…</p><div id="mr"></div><div id="ml" class="list"></div></div>';
+    var box = $('#lib'), mq = $('#mq'), mc = $('#mc'), mn = $('#mn'), mr = $('#mr'), ml = $('#ml');
+    var lib = LIB || new Map();
+
+    function draw(map) {
+      if (!box.isConnected) return;
+      var q = mq.value.toLowerCase(), c = mc.value, keep = [];
+      map.forEach(function (s, t) { if ((!q || t.toLowerCase().indexOf(q) >= 0) && (!c || s.has(c))) keep.push(t); });
+      keep.sort(function (a, b) { return a < b ? -1 : a > b ? 1 : 0; });
+      mn.textContent = keep.length + ' articles';
+      ml.innerHTML = keep.slice(0, 600).map(function (t) {
+        return '<a href="#/more" data-t="' + esc(t) + '"><b>' + esc(t) + '</b><small>' + esc(map.get(t).values().next().value) + '</small></a>';
+      }).join('');
+    }
+    mq.oninput = mc.onchange = function () { draw(lib); };
+    ml.onclick = function (e) {
+      var a = e.target.closest('a[data-t]');
+      if (!a) return;
+      e.preventDefault();
+      mr.innerHTML = '<div class="wiki" id="wk">Loading…</div>';
+      wiki(a.dataset.t);
+      mr.scrollIntoView({block: 'center'});
+    };
+    if (LIB) { draw(lib); return; }
+
+    // One request at a time, shelf after shelf; a failure loses the rest of its shelf only.
+    function gather(k) {
+      if (k >= CATS.length) return undefined;
+      var name = CATS[k];
+      return members(name, 'page').then(function (l) {
+        shelve(lib, l, name);
+        return members(name, 'subcat');
+      }).then(function (subs) {
+        return subs.slice(0, 12).filter(function (s) {
+          var low = s.toLowerCase();
+          return !SKIP.some(function (w) { return low.indexOf(w) >= 0; });
+        }).reduce(function (p, s) {
+          return p.then(function () { return members(s.replace(/^Category:/, ''), 'page'); }).then(function (l) { shelve(lib, l, name); });
+        }, Promise.resolve());
+      }).then(function () { draw(lib); }).catch(function () { /* the shelf stays short */ })
+        .then(function () { return gather(k + 1); });
+    }
+    Promise.resolve().then(function () { return gather(0); }).then(function () {
+      if (lib.size) LIB = lib;
+      else if (box.isConnected) mn.textContent = 'Wikipedia is not answering right now. Try again shortly.';
+    });
   }
 
   // ---- The outside: sign-in and terms ----------------------------------------

@@ -47,8 +47,11 @@ async function web({ viewport = { width: 1280, height: 900 }, context = {} } = {
       if (!ok.length) throw new Error('no lone node');
       return ok.sort((a, b) => b.adj.length - a.adj.length)[0];
     },
-    async click(x, y) { await page.mouse.click(box.x + x, box.y + y); },
-    async move(x, y) { await page.mouse.move(box.x + x, box.y + y); },
+    // The page may have scrolled (a click on a peek button scrolls it into view), so each
+    // pointer action places itself by the canvas's box of the moment.
+    async origin() { return page.locator('.webbox canvas').boundingBox(); },
+    async click(x, y) { const b = await w.origin(); await page.mouse.click(b.x + x, b.y + y); },
+    async move(x, y) { const b = await w.origin(); await page.mouse.move(b.x + x, b.y + y); },
     async peek() {
       return page.evaluate(() => {
         const p = document.querySelector('.peek');
@@ -66,7 +69,16 @@ async function web({ viewport = { width: 1280, height: 900 }, context = {} } = {
   return w;
 }
 
-const hot = (frame) => frame.filter((c) => c[0] === 'stroke' && c[1] === '#ff6a55').length;
+// The number of edges drawn lit: the lines of the strokes in the focus colour.
+function hot(frame) {
+  let lines = 0, pending = 0;
+  for (const c of frame) {
+    if (c[0] === 'lineTo') pending++;
+    else if (c[0] === 'fill') pending = 0;
+    else if (c[0] === 'stroke') { if (c[1] === '#ff6a55') lines += pending; pending = 0; }
+  }
+  return lines;
+}
 const close = (a, b, msg, eps = 1e-6) => assert.ok(Math.abs(a - b) < eps, `${msg}: ${a} vs ${b}`);
 function sameView(a, b, msg) { close(a.z, b.z, `${msg} z`); close(a.ox, b.ox, `${msg} ox`); close(a.oy, b.oy, `${msg} oy`); }
 
@@ -198,7 +210,8 @@ test('drag pans; less than 8 px in all is still a click, 8 px or more is not', a
 test('wheel zooms about the pointer, never scrolls the page, and stays within 0.2 to 3', async () => {
   const w = await web();
   // Mouse events land on whole pixels of the window, so pick a point that is one.
-  const [px, py] = [Math.round(w.box.x + 300) - w.box.x, Math.round(w.box.y + 400) - w.box.y];
+  const o = await w.origin();
+  const [px, py] = [Math.round(o.x + 300) - o.x, Math.round(o.y + 400) - o.y];
   await w.move(px, py);
   const rows = [[-100, 0, 1.12], [100, 0, 0.89], [0, 120, 0.89], [-3, 0, 1.12]];
   for (const [dy, dx, f] of rows) {
@@ -246,7 +259,8 @@ test('pinch with two fingers zooms about their midpoint and never ends in a clic
   const v = w.fitted;
   const n = w.lone(v);
   const [nx, ny] = w.at(n, v);
-  const T = (x, y, id) => ({ x: w.box.x + x, y: w.box.y + y, id });
+  const o = await w.origin();
+  const T = (x, y, id) => ({ x: o.x + x, y: o.y + y, id });
   // One finger on the node, one 100 px to its right that moves to 120 px (the
   // first move only records the spread) and then to 160 px.
   const before = await w.view();

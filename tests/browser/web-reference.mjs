@@ -54,7 +54,8 @@ export function startPosition(i, g, trig = (a) => [Math.cos(a), Math.sin(a)]) {
 
 // Nodes are plain records here, one list of edge pairs, the loops written out
 // as the algorithm reads, so that nothing is shared with the page's code.
-export function layout(input, trig) {
+// Nodes at their start positions and the edges, links first, then the stubs' ties.
+export function initial(input, trig) {
   const entries = catalogueOrder(input);
   const adj = neighbours(entries);
   const nodes = entries.map((e, i) => {
@@ -71,6 +72,11 @@ export function layout(input, trig) {
       edges.push({ a: n, b: s, rest: 70 });
     }
   }
+  return { nodes, edges, byId, entries: entries.length };
+}
+
+export function layout(input, trig) {
+  const { nodes, edges, byId, entries } = initial(input, trig);
   for (let t = 0; t < 320; t++) {
     const k = 1 - t / 320;
     for (let i = 0; i < nodes.length; i++) {
@@ -100,7 +106,7 @@ export function layout(input, trig) {
   for (const n of nodes) n.x *= 1.5;
   const xs = nodes.map((n) => n.x), ys = nodes.map((n) => n.y);
   const box = { x0: Math.min(...xs), x1: Math.max(...xs), y0: Math.min(...ys), y1: Math.max(...ys) };
-  return { nodes, edges, byId, box, entries: entries.length };
+  return { nodes, edges, byId, box, entries };
 }
 
 // cos and sin of every group angle as a browser page computes them.
@@ -122,11 +128,16 @@ const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 export function expectedFrame(L, { W, H, z, ox, oy, focus = null }, width) {
   const out = [['clearRect', 0, 0, W, H]];
   const S = (n) => [n.x * z + ox, n.y * z + oy];
+  // Edges in order, each a line; a run of edges in one style is one stroke.
+  let run = null;
   for (const { a, b } of L.edges) {
     const hot = focus && (a === focus || b === focus);
     const style = hot ? ['#ff6a55', 2] : [focus ? 'rgba(210, 73, 58, 0.14)' : 'rgba(210, 73, 58, 0.42)', 1];
-    out.push(['moveTo', ...S(a)], ['lineTo', ...S(b)], ['stroke', ...style]);
+    if (run && run[0] !== style[0]) out.push(['stroke', ...run]);
+    run = style;
+    out.push(['moveTo', ...S(a)], ['lineTo', ...S(b)]);
   }
+  if (run) out.push(['stroke', ...run]);
   const zr = clamp(z, 0.55, 1.3);
   for (const n of L.nodes) {
     const [sx, sy] = S(n);
@@ -139,10 +150,21 @@ export function expectedFrame(L, { W, H, z, ox, oy, focus = null }, width) {
       if (z > 0.85) out.push(['fillText', 'Submit your input here', sx, sy + 4, '#eee8da', '13px "Segoe UI", sans-serif', alpha]);
       continue;
     }
-    const rr = n.r * zr, c = COL[n.e.s];
-    if (n.e.s === 'f') out.push(['moveTo', sx, sy - rr], ['lineTo', sx + rr, sy], ['lineTo', sx, sy + rr], ['lineTo', sx - rr, sy]);
-    else out.push(['arc', sx, sy, rr]);
-    out.push(['fill', n.e.s === 'o' ? '#14181c' : c, alpha], ['stroke', c, 2.5]);
+    // The node's shape filled (dark for a Theory ring), then its 2.5 px
+    // outline as the band between the shape grown and shrunk by 1.25 px
+    // (1.25 √2 at a diamond's mitred corners), filled even-odd. At full
+    // opacity a filled shape and its same-coloured band are one grown fill.
+    const rr = n.r * zr, c = COL[n.e.s], diamond = n.e.s === 'f', solid = n.e.s !== 'o';
+    const grow = diamond ? 1.25 * Math.SQRT2 : 1.25;
+    const shape = (r) => (diamond
+      ? [['moveTo', sx, sy - r], ['lineTo', sx + r, sy], ['lineTo', sx, sy + r], ['lineTo', sx - r, sy]]
+      : [['moveTo', sx + r, sy], ['arc', sx, sy, r]]);
+    if (solid && alpha === 1) {
+      out.push(...shape(rr + grow), ['fill', c, 1, 'nonzero']);
+    } else {
+      out.push(...shape(rr), ['fill', solid ? c : '#14181c', alpha, 'nonzero']);
+      out.push(...shape(rr + grow), ...shape(Math.max(0, rr - grow)), ['fill', c, alpha, 'evenodd']);
+    }
   }
   const entries = L.nodes.filter((n) => !n.stub);
   const rank = (a, b) => b.adj.length - a.adj.length || entries.indexOf(a) - entries.indexOf(b);
@@ -181,7 +203,7 @@ export function recorder() {
   wrap('lineTo', (a) => ['lineTo', ...a]);
   wrap('arc', (a) => ['arc', a[0], a[1], a[2]]);
   wrap('stroke', function () { return ['stroke', this.strokeStyle, this.lineWidth]; });
-  wrap('fill', function () { return ['fill', this.fillStyle, this.globalAlpha]; });
+  wrap('fill', function (a) { return ['fill', this.fillStyle, this.globalAlpha, a[0] ?? 'nonzero']; });
   wrap('fillRect', function (a) { return ['fillRect', ...a, this.fillStyle, this.globalAlpha]; });
   wrap('strokeRect', function (a) { return ['strokeRect', ...a, this.strokeStyle, this.lineWidth, this.getLineDash().join(','), this.globalAlpha]; });
   wrap('fillText', function (a) { return ['fillText', a[0], a[1], a[2], this.fillStyle, this.font, this.globalAlpha]; });
