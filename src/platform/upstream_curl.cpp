@@ -13,10 +13,10 @@ namespace {
 
 struct Sink {
   std::string* body;
-  std::size_t cap;
-  bool full = false;       // the cap was reached: the rest is not read
-  bool typeSeen = false;   // the current answer's first Content-Type is taken
   std::string* type;
+  std::size_t cap;
+  bool full = false;     // the cap was reached: the rest is not read
+  bool typeSeen = false; // the current answer's first Content-Type is taken
 };
 
 std::size_t onBody(char* data, std::size_t, std::size_t n, void* user) {
@@ -112,8 +112,7 @@ Exchange Upstream::request(std::string_view method, const std::string& url,
   // No "Expect: 100-continue" round trip before a body.
   list = curl_slist_append(list, "Expect:");
 
-  Sink sink{&out.body, cap};
-  sink.type = &out.contentType;
+  Sink sink{&out.body, &out.contentType, cap};
   std::string verb(method);
 
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
