@@ -1,10 +1,108 @@
-// The Files dataset: a bare frame until the full dataset is written.
+// The Files dataset: the release of the government's files on the late financier
+// Varnell. A fictional case: every person, firm and place in it is invented;
+// only the government bodies and their addresses are real.
 window.VN = {
-  files: [],
-  sets: [],
-  time: [],
-  people: [],
-  tiers: {'1': 'Convicted or charged in the abuse', '2': 'Arrested or charged in other countries over ties to Varnell', '3': 'Enablers and institutions examined by investigators', '4': 'Public figures in the records, not charged'},
-  places: [],
-  claims: []
+  files: [
+    ['Document library and search', 'https://www.justice.gov/', 'The justice department\'s library of the released documents, with full-text search across every data set.'],
+    ['Disclosures and data sets', 'https://www.justice.gov/foia', 'The department\'s disclosures page, where all twelve data sets are listed as released.'],
+    ['Interview with the convicted associate', 'https://www.justice.gov/news', 'Transcript of the department\'s two-day interview with Varnell\'s associate, posted with redactions.'],
+    ['Deposition before the House committee', 'https://www.congress.gov/', 'Transcript of the associate\'s deposition before the House Oversight Committee.'],
+    ['Letter to Congress on the review', 'https://www.justice.gov/ola', 'The department\'s letter explaining how the files were reviewed and what was redacted, and why.'],
+    ['Press release on the number of pages', 'https://www.justice.gov/opa', 'The department\'s announcement of the release and the count of pages in each set.'],
+    ['House Oversight Committee', 'https://oversight.house.gov/', 'The committee that held hearings on the case and published its own records.'],
+    ['FBI Vault', 'https://vault.fbi.gov/', 'The FBI\'s public reading room, which holds its own released records.']
+  ],
+  sets: [
+    ['1\u20137', '9 March 2026', 'about 3 GB', 'Court filings, the 2004 to 2007 police and grand jury files, flight logs and the contact book'],
+    ['8', '23 March 2026', '2.4\u20132.9 GB (trackers differ)', 'FBI interview notes and evidence photographs, heavily redacted'],
+    ['9', '6 April 2026', 'about 11 GB', 'Seized financial records: bank statements, wire transfers and trust papers'],
+    ['10', '20 April 2026', '14\u201318 GB (trackers differ)', 'Emails and messages recovered from seized devices'],
+    ['11', '4 May 2026', 'about 6 GB', 'Jail records, the inspector general\'s materials and the medical examiner\'s file'],
+    ['12', '18 May 2026', 'about 1 GB', 'Corrected re-releases of earlier sets with survivors\' names removed']
+  ],
+  time: [
+    ['2004', 'Police in Port Sorrel open the first inquiry after the family of a fourteen-year-old girl report that she was paid to visit Varnell\'s house.'],
+    ['2005\u20132006', 'Detectives identify dozens of girls with similar accounts. A county grand jury returns only a minor charge, and federal prosecutors open their own case.'],
+    ['June 2007', 'Varnell pleads guilty in a state court to soliciting a minor under a federal non-prosecution agreement that the victims learned of only after it was signed.'],
+    ['2008\u20132009', 'He serves thirteen months in a county jail with day release and registers as a sex offender.'],
+    ['2012\u20132017', 'Survivors\' civil suits against Varnell and his associate bring out the flight logs, the contact book and sworn depositions.'],
+    ['July 2018', 'Federal prosecutors arrest Varnell on sex-trafficking charges after a newspaper investigation revives the case.'],
+    ['14 September 2018', 'Varnell is found dead in his cell at the Harbor Street Detention Center. The medical examiner rules it a suicide.'],
+    ['March 2019', 'His closest associate, Maren Ashcombe, is arrested and charged with recruiting girls for him.'],
+    ['November 2020', 'A federal jury convicts Ashcombe of sex trafficking of a minor and related counts; she is sentenced to eighteen years.'],
+    ['2022', 'The justice department\'s inspector general reports that guards failed to check on Varnell and falsified their records.'],
+    ['2025', 'Congress passes the Varnell Files Transparency Act, requiring the department to publish its files with survivors\' details withheld.'],
+    ['March\u2013May 2026', 'The department releases the files in twelve data sets. Early sets expose survivors\' names and are withdrawn and corrected.']
+  ],
+  people: [
+    ['Varnell', '1', 'Financier', 'Convicted in a state court in 2007 of soliciting a minor; charged in 2018 with federal sex trafficking of minors.', 'Died in custody in 2018 before trial; the federal charges were dismissed.'],
+    ['Maren Ashcombe', '1', 'Socialite, his closest associate', 'A federal jury found that she recruited and groomed girls for Varnell over a decade.', 'Convicted in 2020 and sentenced to eighteen years; her appeal was rejected. She maintains her innocence.'],
+    ['Delphine Rousselot', '1', 'Former personal assistant', 'Prosecutors said she scheduled the girls\' visits; charged in 2019 with conspiracy.', 'Charged; the case ended in 2021 with a deferred prosecution agreement. She says she too was under Varnell\'s control.'],
+    ['Aur\u00e8le Vantongeren', '2', 'Model agency owner', 'Accused by several women of abuse linked to Varnell\'s circle; arrested in France in 2020.', 'Died in a Paris jail in 2022 before trial; French prosecutors closed the case.'],
+    ['Tobias Harrowgate', '2', 'Former shipping executive', 'Arrested in Britain in 2021 on a charge of procuring; the flight logs show frequent trips on Varnell\'s jet.', 'Charged and awaiting trial in London. He denies the charge.'],
+    ['Ilse Kordewaan', '2', 'Former model scout', 'Charged in the Netherlands in 2022 with trafficking young women to Varnell\'s properties.', 'Convicted in 2024 and sentenced to six years.'],
+    ['Halvorsen Lyle Bank', '3', 'Bank', 'Kept Varnell as a client for fifteen years despite internal warnings about large cash withdrawals.', 'Settled with survivors for 290 million dollars in 2023 without admitting liability; fined by state regulators.'],
+    ['Cordane Trust Company', '3', 'Bank', 'Processed payments to young women and recruiters through Varnell\'s trusts, regulators found.', 'Paid a 75 million dollar settlement in 2023 and said it regretted the association.'],
+    ['Meridel & Faulk', '3', 'Private bank', 'Managed the offshore trusts that owned the islands and the aircraft.', 'Under review by regulators in two countries; says it followed the rules of the time.'],
+    ['Desmond Quarrington', '3', 'Lawyer', 'Negotiated the 2007 agreement and handled payments to possible witnesses, the records show.', 'Not charged. Denies wrongdoing and says he acted on his client\'s instructions.'],
+    ['Ruth Ellingsby', '3', 'Accountant', 'Approved transfers from Varnell\'s foundation to recruiters, according to bank records.', 'Not charged. Testified before the House committee in 2025.'],
+    ['Port Sorrel county prosecutor\'s office', '3', 'Prosecutor\'s office', 'Put the 2006 case to a grand jury that returned only a minor charge.', 'Says the evidence then available was weak; the state attorney general reviewed the decision in 2020.'],
+    ['Harbor Street Detention Center', '3', 'Federal jail', 'Guards failed to check on Varnell for hours and falsified the logs, the inspector general found.', 'Two guards were charged with falsifying records and reached deferred prosecution agreements; the jail closed in 2024.'],
+    ['Sir Aldric Penwarden', '4', 'Former British cabinet minister', 'Listed in the contact book and on four flights between 1999 and 2002.', 'Not charged. Says he knew Varnell socially and never saw wrongdoing.'],
+    ['Elliot Brannagh', '4', 'Former state governor', 'Named in a civil deposition as a guest at the Sable Mesa ranch.', 'Not charged. Denies ever visiting the ranch.'],
+    ['Corwin Ashdale', '4', 'Hedge fund founder', 'Paid Varnell 150 million dollars for tax and estate advice, bank records show.', 'Not charged. Says the fees were for lawful advice and that he regrets the association.'],
+    ['Hanne Lykkegaard', '4', 'Physicist', 'Her institute received donations from Varnell\'s foundation.', 'Not charged. Her university returned the money in 2019.'],
+    ['Marguerite Oyelaran', '4', 'Film producer', 'In the contact book; attended dinners at the Meridian Avenue townhouse.', 'Not charged. Says she met him through a charity.'],
+    ['Owen Trelawny', '4', 'Surgeon and television doctor', 'Flew twice on the jet, according to the flight logs.', 'Not charged. Says the flights were to medical conferences.'],
+    ['Rhoda Keswick', '4', 'Former US senator', 'Received campaign donations from Varnell in 2002 and 2004.', 'Not charged. Gave the sums to a survivors\' charity in 2018.'],
+    ['Lucian Marchbanks', '4', 'Media executive', 'Exchanged emails with Varnell about a planned documentary in 2011.', 'Not charged. Says he ended contact when he learned of the conviction.'],
+    ['Frederik Oostwaard', '4', 'Former ambassador', 'Stayed at Halcyon Cay in 2003, according to a guest book in the files.', 'Not charged. Declined to comment.'],
+    ['Tamsin Oakhurst', '4', 'Fashion designer', 'In the contact book, with a note of a modelling contact.', 'Not charged. Says she never worked with him.'],
+    ['Rafferty Quell', '4', 'Rock musician', 'Photographed at a party at the Kestrel Club in 1997.', 'Not charged. Says he did not know Varnell.'],
+    ['Leopold Wintergreen', '4', 'Former university president', 'Accepted a 6 million dollar gift from Varnell after his 2007 conviction.', 'Not charged. Left the university\'s board in 2019 and apologised.'],
+    ['Yusuf Arkadan', '4', 'Shipping magnate', 'Sold Varnell the Little Gannet Cay island in 2016.', 'Not charged. Says it was an ordinary sale through brokers.'],
+    ['Harlan Moberly', '4', 'Retired army general', 'Listed in the contact book with several numbers.', 'Not charged. Says they met once at a fundraiser.'],
+    ['Celeste Amberley', '4', 'Television presenter', 'Appears in photographs from a charity gala Varnell hosted.', 'Not charged. Declined to comment.'],
+    ['Niall Cordray', '4', 'Technology investor', 'Emails show plans for a joint investment fund that never launched.', 'Not charged. Says the talks ended in 2014.'],
+    ['Imogen Thursby', '4', 'Member of the House of Lords', 'Named in the associate\'s deposition as an acquaintance.', 'Not charged. Denies knowing of any abuse.'],
+    ['Delbert Stroud', '4', 'Former mayor of Port Sorrel', 'Received a donation for a city park from Varnell in 2005.', 'Not charged. The park was renamed in 2019.'],
+    ['Augustin Ferrand-Lisle', '4', 'Art dealer', 'Sold Varnell paintings for the Rue Vautrin apartment.', 'Not charged. Says it was a commercial relationship.'],
+    ['Haruto Kinoshiro', '4', 'Architect', 'Designed the buildings on Halcyon Cay.', 'Not charged. Says he never met any guests.'],
+    ['Philippa Ormerod', '4', 'Opera singer', 'Performed at a private party at the Cape Ledger house in 2001.', 'Not charged. Says she was hired through her agent.'],
+    ['Gideon Ratcliffe-Hale', '4', 'Former treasury official', 'Met Varnell several times in 2009, according to his diary entries in the files.', 'Not charged. Says the meetings were about charitable giving.'],
+    ['Solveig Brandtzaeg', '4', 'Model and actress', 'Listed on two flights in 1998 as a guest.', 'Not charged. Has said she was unaware of any abuse.'],
+    ['Ezra Culpepper', '4', 'Talk radio host', 'Spoke at an event funded by Varnell\'s foundation.', 'Not charged. Has condemned Varnell on air.']
+  ],
+  tiers: {
+    '1': 'Convicted or charged in the abuse',
+    '2': 'Arrested or charged in other countries over ties to Varnell',
+    '3': 'Enablers and institutions examined by investigators',
+    '4': 'Public figures in the records, not charged'
+  },
+  places: [
+    ['The Calloway Street house', 'Port Sorrel', 'Varnell\'s main home, where police say most of the abuse they investigated took place.', 'Calloway Street'],
+    ['The Meridian Avenue townhouse', 'New York', 'A seven-storey townhouse bought in 1996 and the setting of many witness accounts.', 'Meridian Avenue'],
+    ['The Cape Ledger house', 'Cape Ledger, on the Atlantic coast', 'A summer house used for parties in the early 2000s.', 'Cape Ledger'],
+    ['Halcyon Cay', 'A private island in the Caribbean', 'His island compound, with a main house, guest cottages and a helipad.', 'Halcyon Cay'],
+    ['Little Gannet Cay', 'The neighbouring island', 'Bought in 2016; building permits show works left unfinished.', 'Little Gannet'],
+    ['Sable Mesa Ranch', 'The high desert of New Mexico', 'A remote ranch where survivors say they were taken.', 'Sable Mesa'],
+    ['The Rue Vautrin apartment', 'Paris', 'An apartment used on trips to Europe, searched by French police in 2019.', 'Rue Vautrin'],
+    ['The Quillon Mews flat', 'London', 'A flat that appears in the associate\'s deposition.', 'Quillon Mews'],
+    ['The Marbury Road apartments', 'Port Sorrel', 'Flats Varnell rented for young women he brought to the city.', 'Marbury Road'],
+    ['The Kestrel Club', 'Port Sorrel', 'A private members\' club where several girls said they were first approached.', 'Kestrel Club'],
+    ['Camp Fennowick', 'Northern Michigan', 'A summer arts camp he funded, where a survivor says she met him.', 'Fennowick'],
+    ['Harbor Street Detention Center', 'New York', 'The federal jail where Varnell died in 2018.', 'Harbor Street'],
+    ['Tolliver Federal Correctional Center', 'Texas', 'Where Ashcombe is serving her sentence.', 'Tolliver'],
+    ['The Blue Heron', 'Varnell\'s Boeing 727', 'The jet recorded in the flight logs, carrying guests, staff and girls.', 'flight log']
+  ],
+  claims: [
+    ['Varnell abused girls for years and got off lightly in 2007.', 'Proven. Police and court records document the abuse, and the department\'s own review called the 2007 agreement a result of poor judgment.'],
+    ['Famous people flew on his plane.', 'Proven. The flight logs list many public figures. Being on a log is not evidence of a crime, and most deny any wrongdoing.'],
+    ['Banks kept his money moving despite warnings.', 'Supported. Two banks paid settlements and regulators fined one; the records show internal warnings were passed over.'],
+    ['There is a client list the government is hiding.', 'Not found. The department says its review found no client list; the contact book and flight logs are already public.'],
+    ['He was murdered in his cell.', 'Unproven. The medical examiner ruled suicide, and the inspector general found failures by guards but no sign of another person.'],
+    ['He worked for an intelligence agency.', 'Unproven. No released record shows it, and the agencies deny it.'],
+    ['He filmed guests with hidden cameras to blackmail them.', 'Unproven. Police found cameras in the Calloway Street house, but no recordings used for blackmail appear in the files.'],
+    ['The files expose a child-trafficking ring run from a Washington pizzeria.', 'False. That theory was debunked in 2016, and nothing in the files supports it.']
+  ]
 };
