@@ -18,9 +18,11 @@
     set: function (k, v) { try { window.localStorage.setItem(k, v); } catch (e) { /* storage refused: nothing to keep */ } },
   };
 
-  // The home website; the embed step puts the build's origin here.
-  var HOME = '@TL_HOME_ORIGIN@';
-  var SITE = HOME + '/';
+  // The home website; the embed step puts the build's origin here. Inside the
+  // desktop program (TL_APP) its pages are addressed by that origin; served
+  // from the website itself, by paths of its own.
+  var HOME = window.TL_APP ? '@TL_HOME_ORIGIN@' : '';
+  var SITE = window.TL_APP ? HOME + '/' : '../';
   var CONTACT = '@TL_CONTACT_EMAIL@';
 
   // A source address goes into a link only when it stays on the web: a
