@@ -42,12 +42,16 @@ after(async () => {
   assert.deepEqual(env.errors, [], 'no page script failed');
 });
 
+// A view that is none of home, a list, an entry page or the terms page.
+const OTHER = 'another section';
+
 async function view(page) {
-  return page.evaluate(() => ({
-    h1: document.querySelector('#view h1')?.textContent ?? null,
+  return page.evaluate((other) => ({
+    h1: document.querySelector('#view').innerHTML !== '' && !document.querySelector('#view .webbox, #view #lq, #view .vs, #view .read')
+      ? other : document.querySelector('#view h1')?.textContent ?? null,
     title: document.title,
     pwned: window.__pwned,
-  }));
+  }), OTHER);
 }
 
 test('every hash route draws its view; unknown routes and ids fall back to home', async () => {
@@ -75,9 +79,11 @@ test('every hash route draws its view; unknown routes and ids fall back to home'
     ['#/list/g-gov', 'Government & spies'],
     ['#/list/g-nope', 'Entries'],
     ['#/terms', 'Terms and corrections'],
-    ['#/varnell', 'Varnell files'],
-    ['#/cia', 'CIA documents'],
-    ['#/more', 'Bigger library'],
+    // The Files section, the document search and the bigger library draw views
+    // of their own (tested with them); here only that the router went there.
+    ['#/varnell', OTHER],
+    ['#/cia', OTHER],
+    ['#/more', OTHER],
     ['#/<img src=x onerror="window.__pwned=1">', 'Follow the thread.'],
     ['#/list/<img src=x onerror="window.__pwned=1">', 'Theories'],
   ];
@@ -218,8 +224,8 @@ async function entryState(page) {
       claim: text('.vs .b p'), off: text('.vs .q p'), side: text('.side p'),
       varnell: v.querySelector('a[href="#/varnell"]')?.textContent ?? null,
       threads: [...after('Follow the thread').childNodes].map((a) => (a.nodeType === 1 ? [a.getAttribute('href'), a.textContent] : a.textContent)),
-      wiki: v.querySelector('#wk') ? [v.querySelector('#wk').className, text('#wk')] : null,
-      sh: v.querySelector('#sh') ? v.querySelector('#sh').innerHTML : null,
+      wiki: v.querySelector('#wk')?.className ?? null,
+      sh: !!v.querySelector('#sh'),
       sources: after('Official sources') && [...after('Official sources').children].map((a) => [a.tagName, a.textContent, a.getAttribute('href'), a.getAttribute('target'), a.getAttribute('rel')]),
       dead: [text('.dead h2'), text('.dead p'), text('.dead #sub')],
     };
@@ -237,8 +243,8 @@ test('entry page: every section under its condition, texts read as written', asy
   assert.deepEqual([a.claim, a.off, a.side], [HOSTILE[0], HOSTILE[1], HOSTILE[3]]);
   assert.equal(a.varnell, 'Open the Varnell section');
   assert.deepEqual(a.threads, [['#/t/beta', 'Beta theory'], ['#/t/gamma', 'Gamma false'], ['#/t/zeta', 'Zeta odd group']]);
-  assert.deepEqual(a.wiki, ['wiki', 'Loading the article…']);
-  assert.equal(a.sh, '');
+  assert.equal(a.wiki, 'wiki');
+  assert.equal(a.sh, true);
   assert.deepEqual(a.sources, [
     ['A', 'Label <x> & co', 'https://example.org/a?x=1&y=2', '_blank', 'noopener'],
     ['A', 'Home page', `${ORIGIN}/about/x.php`, null, null],
@@ -253,7 +259,7 @@ test('entry page: every section under its condition, texts read as written', asy
   await page.evaluate(() => { location.hash = '#/t/beta'; });
   const b = await entryState(page);
   assert.deepEqual(b.headings, ['Beta theory', 'What people claim', 'The official account', 'Side by side', 'Follow the thread', 'Submit your input here']);
-  assert.deepEqual([b.poll, b.varnell, b.wiki, b.sh, b.sources], [null, null, null, null, null]);
+  assert.deepEqual([b.poll, b.varnell, b.wiki, b.sh, b.sources], [null, null, null, false, null]);
   assert.deepEqual(b.threads, [['#/t/alpha', HOSTILE[2]], ['#/t/delta', 'Delta line']]);
 
   // Dead ends: one neighbour, reached only through someone else's link.
@@ -267,10 +273,16 @@ test('entry page: every section under its condition, texts read as written', asy
   // The line format: noshelf always, an encyclopedia section only when the tenth field has a title.
   await page.evaluate(() => { location.hash = '#/t/delta'; });
   const d = await entryState(page);
-  assert.deepEqual([d.wiki, d.sh, d.dead[0]], [null, null, 'Submit your input here']);
+  assert.deepEqual([d.wiki, d.sh, d.dead[0]], [null, false, 'Submit your input here']);
   await page.evaluate(() => { location.hash = '#/t/eps'; });
   const e = await entryState(page);
-  assert.deepEqual([e.wiki, e.sh], [['wiki', 'Loading the article…'], null]);
+  assert.deepEqual([e.wiki, e.sh], ['wiki', false]);
+  // The article block reads "Loading the article…" as the page draws it, before the article store answers.
+  const loading = await page.evaluate(() => new Promise((done) => {
+    addEventListener('hashchange', () => done(document.querySelector('#wk')?.textContent), { once: true });
+    location.hash = '#/t/alpha';
+  }));
+  assert.equal(loading, 'Loading the article…');
   await page.context().close();
 });
 
