@@ -181,6 +181,10 @@ test('lists: headings, selector, tiles, and the empty and unknown keys', async (
   await page.evaluate(() => { location.hash = '#/list/p'; });
   s = await listState(page);
   assert.deepEqual([s.h1, s.lede, s.tiles], ['Proven', 'Once dismissed, later confirmed by documents, courts or confessions.', ['#/t/alpha', '#/t/eps']]);
+  // Markup in a title or year reads as written and builds nothing.
+  assert.deepEqual(await page.evaluate(() => [...document.querySelector('#ls a').children].map((c) => [c.tagName, c.textContent])),
+    [['SPAN', '● Proven'], ['B', HOSTILE[2]], ['SMALL', '1950–60 & <i> · Government & spies']]);
+  assert.deepEqual(await page.evaluate(() => [window.__pwned, document.querySelectorAll('#ls img, #ls svg, #ls script, #ls i, #ls b b').length]), [undefined, 0]);
   await page.evaluate(() => { location.hash = '#/list/f'; });
   s = await listState(page);
   assert.deepEqual([s.h1, s.lede, s.tiles], ['Proven false', 'Claims the evidence has ruled out, and why people believed them.', ['#/t/gamma']]);
