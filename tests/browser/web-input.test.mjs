@@ -341,3 +341,18 @@ test('resizing keeps zoom and offsets; leaving home drops the resize listener; r
   assert.equal(await w.peek(), null);
   await w.page.context().close();
 });
+
+test('labels: a 34-character title shows whole, a 35-character one as 32 characters and "…"', async () => {
+  const w = await web();
+  const labels = async () => (await w.frame()).filter((c) => c[0] === 'fillText').map((c) => c[1]);
+  for (const [q, shown] of [
+    ['A title of exactly thirty-four ch.', 'A title of exactly thirty-four ch.'],
+    ['A title of exactly thirty-five chs.', 'A title of exactly thirty-five c…'],
+  ]) {
+    await w.page.fill('#q', q);
+    await w.page.press('#q', 'Enter');
+    assert.ok((await labels()).includes(shown), `${q} is labelled ${shown}`);
+    assert.ok(!(await labels()).includes(q) || q === shown);
+  }
+  await w.page.context().close();
+});
