@@ -199,8 +199,9 @@
   }
 
   // The address that the copy-and-open buttons open: the justice department's
-  // library of the released files, with its full-text search.
-  var DOJ = 'https://www.justice.gov/varnell';
+  // library of the released files, with its full-text search (the first of
+  // the dataset's government files).
+  var DOJ = 'https://www.justice.gov/';
   var HELPLINE = 'the National Sexual Assault Hotline, 800-656-4673';
   var VTHREADS = ['varnell', 'varnell-death', 'varnell-intel', 'varnell-list', 'pizzagate'];
 
