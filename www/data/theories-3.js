@@ -53,7 +53,7 @@ rainbow-warrior|The Rainbow Warrior bombing|p|flag|1985|France sank the Greenpea
 katyn|The Katyn cover-up|p|flag|1940|The Soviets, not the Nazis, massacred Polish officers.|The Soviet Union admitted in 1990 that its secret police murdered some 22,000 Poles.|Proven.|sikorski|Katyn massacre
 niger-forgery|The Niger uranium forgery|p|flag|2002|Papers on Iraq buying uranium in Niger were fake.|The IAEA found in 2003 that the documents were crude forgeries.|Proven.|iraq-wmd|Niger uranium forgeries
 gunpowder-setup|The Gunpowder Plot set-up|o|flag|1605|The government let the plot ripen to crush Catholics.|The conspirators confessed; historians debate what ministers knew in advance.|Open.|reichstag|Gunpowder Plot
-kursk|The sinking of the Kursk|o|flag|2000|A collision with a US submarine sank the Kursk.|Russia's inquiry found a faulty torpedo exploded on board.|Unproven.|azorian|Russian submarine Kursk explosion
+kursk|The sinking of the Kursk|o|flag|2000|A collision with a US submarine sank the Kursk.|Russia's inquiry found a faulty torpedo exploded on board.|Unproven.|azorian|Kursk submarine disaster
 hindenburg|The Hindenburg sabotage|o|flag|1937|A bomb destroyed the Hindenburg.|Investigators found leaking hydrogen ignited, probably by a static spark.|Unproven.|lusitania|Hindenburg disaster
 kal007|Flight KAL 007|o|flag|1983|Survivors of the downed airliner were taken prisoner.|A Soviet fighter shot it down; an ICAO inquiry found the crew strayed off course.|Unproven.|mh17-ukraine|Korean Air Lines Flight 007
 kitchener|The death of Lord Kitchener|o|flag|1916|German spies or traitors sank Kitchener's ship.|HMS Hampshire hit a mine laid by a German submarine.|Unproven.|lusitania|HMS Hampshire (1903)
@@ -80,7 +80,7 @@ black-nobility|The Black Nobility|o|rule|1990s|Old papal families secretly rule 
 priory-sion|The Priory of Sion|f|rule|1956|An ancient order guards Jesus's bloodline.|Its founder admitted under oath in 1993 that the documents were invented.|False.|templar-treasure|Priory of Sion
 lockstep|The Lockstep plan|f|rule|2010|A foundation report planned the pandemic.|The report was a set of future scenarios for discussion.|False.|event-201 great-reset|Rockefeller Foundation
 event-201|Event 201 planned COVID|f|rule|2019|A pandemic exercise was a rehearsal of COVID.|The exercise modelled an imaginary coronavirus; its organisers said it predicted nothing.|False.|lab-leak|Event 201
-larouche-queen|The Queen runs the drug trade|f|rule|1978|The British royal family runs the world's drugs.|The claim comes from a fringe political movement's book with no evidence.|False.|committee-300|Dope, Inc.
+larouche-queen|The Queen runs the drug trade|f|rule|1978|The British royal family runs the world's drugs.|The claim comes from a fringe political movement's book with no evidence.|False.|committee-300|Lyndon LaRouche
 blood-libel|The blood libel|f|rule|1144|The myth said Jews murdered Christian children.|Popes and historians rejected it; it was used for centuries to incite massacres.|False. A hate myth, covered as history.|protocols|Blood libel
 well-poisoning|The Black Death poisoners|f|rule|1348|The myth blamed Jews for poisoning wells.|The plague was caused by a bacterium; the pope condemned the accusation in 1348.|False. A hate myth, covered as history.|blood-libel|Black Death Jewish persecutions
 adrenochrome|Adrenochrome harvesting|f|rule|2017|Elites drink a drug drawn from children.|Adrenochrome is a simple chemical made from adrenaline in laboratories.|False.|qanon pizzagate|Adrenochrome
@@ -105,7 +105,7 @@ varginha|The Varginha creature|o|ufo|1996|A living alien was captured in Brazil.
 ariel-school|The Ariel School sighting|o|ufo|1994|Zimbabwean pupils saw a craft and beings.|Sceptics suggest shared imagination after a meteor sighting.|Open.|westall|Ariel School UFO incident
 face-mars|The Face on Mars|f|ufo|1976|A giant face on Mars was built by aliens.|Sharper images from 1998 and 2001 show an eroded hill.|False.|ancient-aliens|Cydonia (Mars)
 nazi-ufos|Nazi flying saucers|f|ufo|1950|The Nazis built flying saucers.|No such craft appears in German records; the stories came after the war.|False.|highjump ice-pyramids hitler-escape|Nazi UFOs
-serpo|Project Serpo|f|ufo|2005|Twelve Americans went to an alien planet.|The tale came from anonymous emails without evidence.|False.|majestic-12|Project Serpo
+serpo|Project Serpo|f|ufo|2005|Twelve Americans went to an alien planet.|The tale came from anonymous emails without evidence.|False.|majestic-12|UFO conspiracy theories
 nibiru|Nibiru|f|ufo|1995|A hidden planet will hit the Earth.|NASA says no such planet exists; every predicted date passed.|False.|moon-hoax|Nibiru cataclysm
 sv40|Polio vaccine & SV40|p|med|1955–63|Polio vaccines carried a monkey virus.|Some doses were contaminated with the SV40 virus; studies found no clear rise in cancer.|Proven as to contamination.|cutter|SV40
 thalidomide|The thalidomide scandal|p|med|1957–61|A sedative's maker ignored reports of birth defects.|Thousands of babies were harmed; the firm was tried in Germany and the case settled.|Proven.|vioxx|Thalidomide scandal
@@ -115,19 +115,19 @@ holmesburg|The Holmesburg experiments|p|med|1951–74|Prison inmates were used f
 willowbrook|The Willowbrook experiments|p|med|1956–71|Disabled children were infected with hepatitis.|Researchers infected children at a state school to study the virus.|Proven.|tuskegee|Willowbrook State School
 unit-731|Unit 731|p|med|1936–45|Japan ran germ experiments on prisoners.|Japanese army doctors killed thousands; the US granted immunity for the data.|Proven.|paperclip|Unit 731
 henrietta-lacks|The HeLa cells|p|med|1951|A patient's cells were taken and sold without consent.|Her cancer cells were used worldwide; her family settled a lawsuit in 2023.|Proven.|tuskegee|Henrietta Lacks
-ihs-sterilising|Sterilising Native American women|p|med|1970s|Government doctors sterilised women without consent.|A GAO report of 1976 found thousands of sterilisations with flawed consent.|Proven.|buck-bell|Native American women's reproductive rights
-buck-bell|Forced sterilisation in America|p|med|1907–74|States sterilised the poor and disabled.|Over 60,000 people were sterilised under eugenic laws upheld by the Supreme Court in 1927.|Proven.|ihs-sterilising|Compulsory sterilization in the United States
+ihs-sterilising|Sterilising Native American women|p|med|1970s|Government doctors sterilised women without consent.|A GAO report of 1976 found thousands of sterilisations with flawed consent.|Proven.|buck-bell|Indian Health Service
+buck-bell|Forced sterilisation in America|p|med|1907–74|States sterilised the poor and disabled.|Over 60,000 people were sterilised under eugenic laws upheld by the Supreme Court in 1927.|Proven.|ihs-sterilising|Buck v. Bell
 cutter|The Cutter incident|p|med|1955|A polio vaccine gave children polio.|Faulty batches from one maker caused thousands of infections.|Proven.|sv40|Cutter Laboratories
-infected-blood|The infected blood scandal|p|med|1970–91|Patients got HIV and hepatitis from blood products.|A UK inquiry reported in 2024 that officials hid the risks.|Proven.|aids-denial|Infected blood scandal (United Kingdom)
+infected-blood|The infected blood scandal|p|med|1970–91|Patients got HIV and hepatitis from blood products.|A UK inquiry reported in 2024 that officials hid the risks.|Proven.|aids-denial|Infected Blood Inquiry
 radium-girls|The Radium Girls|p|med|1917–28|Firms hid that radium paint was killing workers.|Women who painted watch dials sued and won a settlement in 1928.|Proven.|leaded-fuel|Radium Girls
-big-sugar|Big Sugar & heart disease research|p|med|1965–67|The sugar lobby paid scientists to blame fat.|Papers published in 2016 showed the industry funded a review that played down sugar.|Proven.|big-tobacco|Sugar Research Foundation
+big-sugar|Big Sugar & heart disease research|p|med|1965–67|The sugar lobby paid scientists to blame fat.|Papers published in 2016 showed the industry funded a review that played down sugar.|Proven.|big-tobacco|Sugar Association
 leaded-fuel|The leaded petrol cover-up|p|med|1921–96|Industry hid the dangers of leaded fuel.|Makers funded research that denied harm for decades; lead was phased out.|Proven.|big-tobacco exxon-knew|Tetraethyllead
 operation-lac|Operation LAC|p|med|1957–58|The Army sprayed chemicals over US cities.|The Army released zinc cadmium sulfide over towns to test dispersal.|Proven.|sea-spray|Operation LAC
 porton-down|The Porton Down tests|p|med|1939–89|Servicemen were gassed in secret trials.|A 2004 inquest found a sarin death unlawful.|Proven.|edgewood mkultra|Porton Down
 edgewood|The Edgewood experiments|p|med|1955–75|The Army tested nerve agents on soldiers.|About 7,000 soldiers were exposed to drugs and chemicals.|Proven.|mkultra operation-lac mk-naomi|Edgewood Arsenal human experiments
 dugway|The Dugway sheep kill|p|med|1968|A nerve gas test killed thousands of sheep.|The Army denied it for years; records confirm the test.|Proven.|edgewood mk-naomi|Dugway sheep incident
 plum-island|Lyme disease from Plum Island|o|med|1975|Lyme disease escaped from an animal lab.|The bacterium predates the lab; its origin is natural.|Unproven.|mk-naomi|Plum Island Animal Disease Center
-guam-orange|Agent Orange on Guam|o|med|1960s|The military sprayed Agent Orange on Guam.|The Pentagon denies it; a 2019 review found no record.|Open.|gulf-war-illness|Agent Orange
+guam-orange|Agent Orange on Guam|o|med|1960s|The military sprayed Agent Orange on Guam.|The Pentagon says a review found no record of it there.|Open.|gulf-war-illness|Agent Orange
 mercury-fillings|Mercury fillings poison you|o|med|1980s|Dental amalgam causes chronic illness.|Agencies call amalgam safe for most people; some limit its use.|Unproven.|fluoridation|Dental amalgam controversy
 glyphosate|Glyphosate & the cancer cover-up|o|med|2015|A weedkiller's cancer risk is hidden.|A WHO agency called it probably carcinogenic; regulators disagree.|Open.|big-tobacco|Glyphosate
 aspartame|Aspartame causes cancer|o|med|1980s|The sweetener's dangers are covered up.|A WHO agency listed it as possibly carcinogenic in 2023; limits were kept.|Open.|big-sugar|Aspartame controversy
@@ -143,7 +143,7 @@ batterygate|Apple's slowed iPhones|p|tech|2017|Apple slowed old iPhones in secre
 dieselgate|Dieselgate|p|tech|2015|Volkswagen cheated emissions tests.|VW admitted software defeat devices and pleaded guilty in the US.|Proven.|leaded-fuel|Volkswagen emissions scandal
 sony-rootkit|The Sony rootkit|p|tech|2005|Music CDs secretly installed spy software.|Sony BMG recalled the discs and settled with regulators.|Proven.|phones-listening|Sony BMG copy protection rootkit scandal
 moscow-signal|The Moscow Signal|p|tech|1953–76|The Soviets beamed microwaves at the US embassy.|The State Department confirmed the signal; its health effects are disputed.|Proven.|havana|Moscow Signal
-tracking-dots|Printer tracking dots|p|tech|2005|Colour printers add hidden codes to every page.|Researchers decoded the yellow dots; makers confirmed them.|Proven.|nsa-prism|Printer tracking dots
+tracking-dots|Printer tracking dots|p|tech|2005|Colour printers add hidden codes to every page.|Researchers decoded the yellow dots; makers confirmed them.|Proven.|nsa-prism|Machine Identification Code
 smart-meters|Smart meters spy on you|o|tech|2010s|Smart meters record private life for the state.|Meters record energy use; privacy rules govern the data.|Unproven.|phones-listening|Smart meter
 bitcoin-nsa|The NSA made Bitcoin|o|tech|2008|Bitcoin was created by an intelligence agency.|Its creator is unknown; no evidence ties it to a state.|Unproven.|dual-ec|Satoshi Nakamoto
 tiktok-spy|TikTok & Chinese spying|o|tech|2020|The app passes user data to Beijing.|The firm denies it; employees did track some reporters.|Open.|huawei|Restrictions on TikTok in the United States
@@ -154,7 +154,7 @@ maui-dew|Lasers started the Maui fires|f|tech|2023|A directed-energy weapon burn
 free-energy|Suppressed free energy|f|tech|1900s|Free-energy machines are kept from the public.|No device has produced more energy than it took in.|False.|tesla-papers|Free energy suppression conspiracy theory
 infektion|Operation INFEKTION|p|media|1983–87|The KGB spread the tale that the US made AIDS.|Former Soviet officials confirmed the campaign.|Proven.|hiv-made mitrokhin|Operation INFEKTION
 tv-generals|The Pentagon's TV analysts|p|media|2002–08|Retired generals on TV repeated Pentagon talking points.|The New York Times exposed the programme in 2008.|Proven.|mockingbird|Pentagon military analyst program
-fb-emotion|Facebook's mood experiment|p|media|2012|Facebook altered feeds to change users' moods.|It published the study in 2014 and apologised.|Proven.|dead-internet phones-listening|Facebook emotional contagion experiment
+fb-emotion|Facebook's mood experiment|p|media|2012|Facebook altered feeds to change users' moods.|It published the study in 2014 and apologised.|Proven.|dead-internet phones-listening|Emotional contagion
 ira-trolls|The Russian troll farm|p|media|2013–18|A Russian firm ran fake American accounts.|Senate reports documented the Internet Research Agency.|Proven.|russia-2016 infektion cambridge-data|Internet Research Agency
 pentagon-films|The Pentagon & Hollywood|p|media|1927–now|The military shapes films it helps to make.|Its liaison office openly trades help for script changes.|Proven.|mockingbird|Military–entertainment complex
 sinclair-scripts|Sinclair's scripted anchors|p|media|2018|Local news read the same script nationwide.|Sinclair admitted sending must-run segments to its stations.|Proven.|mockingbird|Sinclair Broadcast Group
@@ -226,7 +226,7 @@ anastasia|Anastasia survived|f|hist|1918|The Tsar's daughter escaped the killing
 kensington|The Kensington Runestone|f|hist|1898|Vikings carved a stone in Minnesota.|Runologists found its language modern.|False.|roanoke|Kensington Runestone
 china-1421|China found America in 1421|f|hist|1421|A Chinese fleet mapped the world first.|Historians found no evidence.|False.|kensington|1421: The Year China Discovered the World
 dropa|The Dropa stones|f|hist|1962|Alien discs were found in China.|No discs have ever been produced.|False.|ancient-aliens|Dropa stones
-royal-ripper|The royal Ripper plot|f|hist|1888|Jack the Ripper was a royal cover-up.|The prince named was elsewhere on key dates.|False.|iron-mask|Royal conspiracy theory (Jack the Ripper)
+royal-ripper|The royal Ripper plot|f|hist|1888|Jack the Ripper was a royal cover-up.|The prince named was elsewhere on key dates.|False.|iron-mask|Jack the Ripper suspects
 giant-skeletons|The Smithsonian giants|f|hist|2014|The Smithsonian hid giant skeletons.|The story came from a satire site.|False.|piltdown|Giant human skeletons
 british-israel|British Israelism|f|hist|1840s|Britons descend from a lost tribe.|Genetics and history refute it.|False.|khazar|British Israelism
 irish-slaves|The Irish slaves myth|f|hist|2000s|Irish servants were slaves like Africans.|Historians show indenture differed from chattel slavery.|False. A myth used to belittle slavery.|blood-libel|Irish slaves myth
