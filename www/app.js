@@ -356,8 +356,6 @@
       N.push(stub);
       E.push([en, stub]);
     }
-    var stubOf = new Map();
-    N.forEach(function (o) { if (o.dead !== null) stubOf.set(o.dead, o); });
 
     var t0 = performance.now();
     var X = new Float64Array(N.length), Y = new Float64Array(N.length);
