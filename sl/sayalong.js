@@ -938,7 +938,7 @@ body.sl-dict-on,body.sl-dict-on *{cursor:help!important}
       '<div class="sl-card"><div class="sl-head">' +
       '<input type="search" placeholder="Search languages… / Buscar idioma…" aria-label="Search languages">' +
       '<button type="button" class="sl-close">Close</button></div>' +
-      '<div class="sl-list" role="listbox"></div></div>';
+      '<div class="sl-list" role="listbox" aria-label="Languages"></div></div>';
     const q = pop.querySelector('input'), list = pop.querySelector('.sl-list');
     const draw = () => {
       const s = q.value.toLowerCase();
