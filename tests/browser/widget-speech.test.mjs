@@ -260,6 +260,33 @@ test('without a ready voice the captions stand alone with the loading hint', asy
   }
 });
 
+test('a saved status that is broken, not ready or of the wrong shape is not trusted', async () => {
+  const cases = [
+    ['not JSON', '{"ready": tr', true],
+    ['not ready', JSON.stringify({ ready: false, voice: 'corvel', voices: [] }), true],
+    ['not an object', '"ready"', true],
+    ['wrong field types', JSON.stringify({ ready: true, voice: 5, voices: [{ key: 7, name: 'Seven' }, 'x'] }), false],
+  ];
+  for (const [name, saved, asks] of cases) {
+    const voice = new Voice();
+    const { context, page } = await setup(stack, { voice });
+    await open(page);
+    await page.evaluate((saved) => sessionStorage.setItem('sl.tts2', saved), saved);
+    const n = voice.log.length;
+    await page.reload();
+    await page.waitForSelector('#sl-css', { state: 'attached' });
+    await say(page, 'Trust nothing.', 'en');
+    await page.waitForFunction(() => window.__plays.length === 1);
+    const statusAsked = voice.log.slice(n).some((r) => r.method === 'GET' && r.path === 'sayalong-tts.php');
+    assert.equal(statusAsked, asks, name);
+    const post = voice.log.slice(n).find((r) => r.method === 'POST');
+    // A ready answer whose fields have the wrong types speaks with no voice key and shows no picker.
+    assert.equal(JSON.parse(post.body).voice, asks ? 'corvel' : '', name);
+    assert.equal(await page.evaluate(() => !!document.querySelector('#sl-bar .sl-voice')), asks, name);
+    await context.close();
+  }
+});
+
 test('a refused synthesis or an unplayable clip leaves the caption with the busy hint', async () => {
   for (const c of [{ name: 'refused', status: 503 }, { name: 'not audio', body: Buffer.from('<html>no clip</html>') }]) {
     const voice = new Voice();

@@ -2,6 +2,8 @@
 // on a page served by the real executable, whose relay asks the fake voice service.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import {
   startStack, setup, open, storage, caption, PAGE_HTML, Voice,
 } from './fixtures/widget/harness.mjs';
@@ -341,5 +343,23 @@ test('Escape closes the dictionary box and stops speech but keeps the caption', 
   }));
   assert.deepEqual(v, { box: false, on: true, talk: false });
   assert.equal(await caption(page), 'A caption to keep.');
+  await context.close();
+});
+
+test('the toolbar, guide, language picker and dictionary box pass the accessibility rules', async () => {
+  const axe = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  const { context, page } = await setup(stack);
+  await open(page);
+  await page.evaluate(() => window.Sayalong.say('Hello, world.', 'en'));
+  await page.waitForSelector('#sl-bar .sl-voice');
+  await page.evaluate(() => window.Sayalong.define('fox', 'en'));
+  await page.waitForSelector('#sl-dict [data-d="read"]');
+  await page.click('#sl-bar [data-k="lang"]');
+  await page.addScriptTag({ content: axe });
+  const violations = await page.evaluate(async () => {
+    const r = await window.axe.run({ include: [['#sl-bar'], ['#sl-guide'], ['#sl-pop'], ['#sl-dict']] });
+    return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+  assert.deepEqual(violations, []);
   await context.close();
 });
