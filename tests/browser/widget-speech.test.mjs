@@ -162,6 +162,19 @@ test('muted, captions come without requests; muting pauses the clip and unmuting
   assert.equal((await plays(page)).length, 1, 'unmuting plays nothing by itself');
   await say(page, 'Loud again.', 'en');
   await waitPlays(page, 2);
+
+  // A clip still on its way when the reader mutes is kept but not played.
+  let release;
+  voice.hold = (speech) => (speech.text === 'On its way.' ? new Promise((r) => { release = r; }) : null);
+  await say(page, 'On its way.', 'en');
+  await page.waitForFunction(() => document.getElementById('sl-guide').classList.contains('talk'));
+  await page.click('#sl-bar [data-k="mute"]');
+  const answered = page.waitForResponse((r) => r.request().method() === 'POST');
+  release();
+  await answered;
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+  assert.equal((await plays(page)).length, 2);
+  assert.equal(await page.evaluate(() => document.getElementById('sl-guide').classList.contains('talk')), false);
   await context.close();
 });
 
