@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startStack, setup, open, storage, caption, hint, plays, clipKey, tagged,
+  startStack, setup, open, storage, caption, plays, clipKey, tagged,
   Voice, READY, LONG, ORIGIN, PAGE, PAGE_HTML,
 } from './fixtures/widget/harness.mjs';
 

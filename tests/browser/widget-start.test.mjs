@@ -217,6 +217,20 @@ test('hiding leaves the tab, which survives a reload and brings the toolbar back
   await context.close();
 });
 
+test('on a narrow screen the buttons keep their icons and only the language keeps its name', async () => {
+  const { context, page } = await setup(stack, { contextOptions: { viewport: { width: 560, height: 700 } } });
+  await open(page);
+  const shown = () => page.evaluate(() => ({
+    captions: Array.from(document.querySelectorAll('#sl-bar .sl-t'), (t) => t.offsetWidth > 0),
+    lang: document.querySelector('#sl-bar .sl-cur').offsetWidth > 0,
+    icons: Array.from(document.querySelectorAll('#sl-bar .sl-i'), (i) => i.getBoundingClientRect().width),
+  }));
+  assert.deepEqual(await shown(), { captions: [false, false, false], lang: true, icons: [18, 18, 18, 18, 18] });
+  await page.setViewportSize({ width: 561, height: 700 });
+  assert.deepEqual((await shown()).captions, [true, true, true]);
+  await context.close();
+});
+
 test('a page that drops the toolbar or the tab gets it back', async () => {
   const { context, page } = await setup(stack);
   await open(page);
