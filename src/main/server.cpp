@@ -10,6 +10,7 @@
 #include <chrono>
 #include <limits>
 #include <span>
+#include <system_error>
 #include <string>
 #include <thread>
 
@@ -216,7 +217,18 @@ void Server::serve(Handle handle) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
-    std::thread([s = std::move(sock), shared]() mutable { session(std::move(s), *shared); }).detach();
+    try {
+      std::thread([s = std::move(sock), shared]() mutable {
+        // Nothing a connection meets may end the process: a failure that
+        // escapes (memory, say) drops that connection alone.
+        try {
+          session(std::move(s), *shared);
+        } catch (...) {
+        }
+      }).detach();
+    } catch (const std::system_error&) {
+      // No thread to be had: this connection is dropped, the server goes on.
+    }
   }
 }
 
