@@ -21,6 +21,7 @@ const MIXED = [
   { identifier: 'no-title', mediatype: 'texts' },
   { title: 'No identifier', mediatype: 'texts' },
   { identifier: 'num', title: 42, mediatype: 'texts' },
+  { identifier: 'torpedo', title: 'Torpedo boats', mediatype: 'movies' },
 ];
 
 // The archive answers by the words of the title part of the query.
@@ -135,7 +136,7 @@ test('titles with blocked words are dropped, whole words only; the Reading Room 
   const s = await settle(page, looking);
   assert.deepEqual(s.cards.map((c) => [c.ia, c.caption]), [
     ['id-2', 'Jewelry heist'], ['id-12', 'Zogby poll'], ['id-13', 'STAR GATE report'], ['id-14', EVIL],
-    ['no-title', 'undefined'], ['num', '42'],
+    ['no-title', 'undefined'], ['num', '42'], ['torpedo', 'Torpedo boats'],
   ]);
   assert.equal(s.pwned, undefined);
   await page.context().close();
