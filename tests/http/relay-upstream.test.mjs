@@ -197,6 +197,19 @@ test('service down: embedded script, "offline", "voice not available", 404; then
   });
 });
 
+test('a base URL on a self-signed HTTPS service gets no answer at all', async () => {
+  await withHost(secure.url, async () => {
+    const script = await (await fetch(`${RELAY}sayalong.js`)).text();
+    assert.notEqual(script, FAKE_SCRIPT);
+    assert.match(script, /sayalong/i);
+    const res = await get('sayalong-tts.php');
+    assert.equal(res.status, 502);
+    assert.equal(await res.text(), 'offline\n');
+    assert.equal((await speak({ text: 'Hi', lang: 'en', voice: 'corvel' })).status, 502);
+  });
+  assert.equal(secure.requests.length, 0);
+});
+
 test('an unusable base URL is no answer', async () => {
   for (const bad of ['not a url', 'gopher://127.0.0.1:47900/sayalong/', 'file:///etc/']) {
     await withHost(bad, async () => {
