@@ -166,6 +166,22 @@ test('status: the service answer is passed on byte for byte and kept; the widget
   await expectError(await get('sayalong-tts.php'), 502, 'offline');
 });
 
+test('only the first Content-Type of the final answer counts', async () => {
+  const cases = [
+    [{ headers: { 'Content-Type': ['application/json', 'text/plain'] }, body: '{"first":true}' }, 200],
+    [{ headers: { 'Content-Type': ['text/plain', 'application/json'] }, body: '{"second":true}' }, 502],
+    [{ headers: { 'Content-Type': 'application/json' }, redirect: '/sayalong/plain' }, 502],
+  ];
+  for (const [answer, status] of cases) {
+    cache.clear();
+    voice.setScript((r) => (r.path === 'plain' ? { type: 'text/plain', body: '{"plain":true}' } : answer));
+    const res = await get('sayalong-tts.php');
+    assert.equal(res.status, status, JSON.stringify(answer));
+    if (status === 200) assert.equal(await res.text(), answer.body);
+    else assert.equal(await res.text(), 'offline\n');
+  }
+});
+
 test('synthesis: the service gets exactly five members; the clip is answered and kept under its clip path', async () => {
   const speech = { voice: 'corvel', Extra: 'dropped', text: ' Hello,\n\tworld  ', lang: 'en', page: '/evil/', site: 'evil' };
   const res = await speak(speech);
