@@ -66,7 +66,7 @@ test('paths that climb are cleaned first and reach nothing outside the relay', a
 
 test('languages and voices built to escape the cache are answered but not kept outside it', async () => {
   const long = 'a'.repeat(300); // a file name longer than file systems allow
-  for (const lang of ['../../../../../tmp', '..', 'en/../../..', 'en\\..\\..', 'EN', long]) {
+  for (const lang of ['../../../../../etc', '..', 'en/../../..', 'en\\..\\..', 'EN', long]) {
     const res = await fetch(`${RELAY}sayalong-tts.php`, { method: 'POST', body: JSON.stringify({ text: 'Hi', lang, voice: '../x' }) });
     assert.equal(res.status, 200, lang.slice(0, 20));
     await res.arrayBuffer();

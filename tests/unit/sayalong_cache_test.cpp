@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 class Cache : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tl-cache-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (fs::temp_directory_path() / "tl-cache-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     for (const char* name : {"XDG_CACHE_HOME", "HOME", "TMPDIR"}) {
       const char* v = std::getenv(name);

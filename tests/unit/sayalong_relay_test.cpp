@@ -23,8 +23,8 @@ class Relay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { setup("http://127.0.0.1:9/sayalong/"); }
   void SetUp() override {
-    char tmpl[] = "/tmp/tl-relay-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (fs::temp_directory_path() / "tl-relay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     const char* old = std::getenv("XDG_CACHE_HOME");
     saved_ = old ? old : "";
