@@ -2,7 +2,7 @@
 // elements left alone, on a page served by the real executable.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, setup, open, caption, plays } from './fixtures/widget/harness.mjs';
+import { startStack, setup, open, caption, plays, freeze } from './fixtures/widget/harness.mjs';
 
 let stack;
 before(async () => { stack = await startStack(); });
@@ -44,6 +44,7 @@ async function listening(options = {}) {
   });
   await s.page.reload();
   await s.page.waitForSelector('#sl-css', { state: 'attached' });
+  if (options.clock) await freeze(s.page);
   return s;
 }
 

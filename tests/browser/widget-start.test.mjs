@@ -307,11 +307,12 @@ test('scrolling down over 40 px minimises a guide that is silent, not one that t
 });
 
 test('Listen greets at length once, in the page language, then briefly', async () => {
-  const { context, page, voice } = await setup(stack);
+  // The translator never answers, so no offer takes the greeting's place meanwhile.
+  const { context, page, voice } = await setup(stack, { hosts: { 'translate.google.com': () => {} } });
   await open(page);
   // The reader has chosen French; the greeting stays English.
   await page.evaluate(() => localStorage.setItem('sl.lang', JSON.stringify('fr')));
-  await page.reload();
+  await page.reload({ waitUntil: 'domcontentloaded' });
   await page.waitForSelector('#sl-css', { state: 'attached' });
   await page.click('#sl-bar [data-k="listen"]');
   const long = "Hello, I'm Research Guide. Rest your pointer on any paragraph and I'll read it to you gently. " +

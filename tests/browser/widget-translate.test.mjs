@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startStack, setup, open, caption, PAGE, storage } from './fixtures/widget/harness.mjs';
+import { startStack, setup, open, caption, PAGE, storage, freeze } from './fixtures/widget/harness.mjs';
 
 const ELEMENT = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'fixtures', 'widget', 'element.js'), 'utf8');
 const CODES = ['', 'en', 'fr', 'de', 'ar', 'zh-CN'];
@@ -35,6 +35,7 @@ async function start(mode) {
   const s = await setup(stack, { hosts: translator(mode, log) });
   await s.page.clock.install();
   await open(s.page);
+  await freeze(s.page);
   return { ...s, log };
 }
 
