@@ -4,6 +4,7 @@
 // slow drip of bytes renews them, so a watcher closes the request handle when
 // the whole limit is up, which ends any call still waiting on it.
 #include "upstream.h"
+#include "wide.h"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -19,22 +20,6 @@ namespace tl::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::wstring wide(std::string_view s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
-
-std::string narrow(std::wstring_view s) {
-  if (s.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
 
 // Closes a WinHTTP handle when it goes out of scope.
 struct Handle {

@@ -2,6 +2,7 @@
 // strings, BCrypt for SHA-1.
 #include "platform.h"
 #include "portable.h"
+#include "wide.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -12,26 +13,6 @@
 #include <cstdlib>
 
 namespace tl::platform {
-
-namespace {
-
-std::wstring wide(std::string_view s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
-
-std::string narrow(std::wstring_view s) {
-  if (s.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-} // namespace
 
 bool onWindows() { return true; }
 bool onMac() { return false; }
@@ -120,13 +101,17 @@ bool writeWhole(const std::string& path, std::string_view bytes) {
   return false;
 }
 
-bool readWhole(const std::string& path, std::string& out) {
+bool readWhole(const std::string& path, std::string& out, std::size_t limit) {
   out.clear();
   HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(h, &size)) out.reserve(static_cast<std::size_t>(size.QuadPart));
+  if (!GetFileSizeEx(h, &size) || static_cast<std::uint64_t>(size.QuadPart) > limit) {
+    CloseHandle(h);
+    return false;
+  }
+  out.reserve(static_cast<std::size_t>(size.QuadPart));
   char buf[65536];
   for (;;) {
     DWORD n = 0;
@@ -136,6 +121,11 @@ bool readWhole(const std::string& path, std::string& out) {
       return false;
     }
     if (n == 0) break;
+    if (out.size() + n > limit) { // grew while we read
+      CloseHandle(h);
+      out.clear();
+      return false;
+    }
     out.append(buf, n);
   }
   CloseHandle(h);
