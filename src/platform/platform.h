@@ -4,6 +4,7 @@
 // layer tests which system it runs on except through `onWindows`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,8 +47,9 @@ bool makeDirs(const std::string& path);
 // name in the same folder, then a rename over the target (0644 on POSIX).
 bool writeWhole(const std::string& path, std::string_view bytes);
 
-// Reads a whole file; false on any failure.
-bool readWhole(const std::string& path, std::string& out);
+// Reads a whole file; false on any failure and for a file larger than
+// `limit` bytes, which is not read at all.
+bool readWhole(const std::string& path, std::string& out, std::size_t limit);
 
 // SHA-1 of `bytes` as 40 lowercase hex digits.
 std::string sha1Hex(std::string_view bytes);

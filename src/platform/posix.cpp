@@ -125,12 +125,12 @@ bool writeWhole(const std::string& path, std::string_view bytes) {
   return false;
 }
 
-bool readWhole(const std::string& path, std::string& out) {
+bool readWhole(const std::string& path, std::string& out, std::size_t limit) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > limit) {
     ::close(fd);
     return false;
   }
@@ -145,6 +145,11 @@ bool readWhole(const std::string& path, std::string& out) {
       return false;
     }
     if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > limit) { // grew while we read
+      ::close(fd);
+      out.clear();
+      return false;
+    }
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);

@@ -1,5 +1,6 @@
 #include "cache.h"
 
+#include "call.h"
 #include "platform/platform.h"
 
 namespace tl::sayalong {
@@ -40,7 +41,9 @@ void keep(std::string_view key, std::string_view bytes) {
 std::string kept(std::string_view key) {
   std::string out;
   if (refused(key)) return out;
-  if (!platform::readWhole(platform::join(keepDir(), key), out)) out.clear();
+  // Nothing the relay stores is larger than an upstream answer; a larger
+  // file was not put there by us and is not read into memory.
+  if (!platform::readWhole(platform::join(keepDir(), key), out, kAnswerCap)) out.clear();
   return out;
 }
 

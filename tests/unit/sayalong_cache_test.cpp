@@ -89,6 +89,16 @@ TEST_F(Cache, StoreReplacesAndEmptyReadsAsMiss) {
   EXPECT_EQ(kept("never-stored"), "");
 }
 
+TEST_F(Cache, AFileLargerThanAnyAnswerIsAMiss) {
+  keep("status.json", "x");
+  fs::path file = fs::path(keepDir()) / "status.json";
+  // Planted from outside: one byte more than an upstream answer can be.
+  fs::resize_file(file, 12582912 + 1);
+  EXPECT_EQ(kept("status.json"), "");
+  fs::resize_file(file, 12582912);
+  EXPECT_EQ(kept("status.json").size(), 12582912u);
+}
+
 TEST_F(Cache, KeysThatClimbAreRefused) {
   fs::create_directories(root_ / "xdg/Threadloom/sayalong");
   std::ofstream(root_ / "xdg/Threadloom/secret") << "outside";
