@@ -16,7 +16,14 @@ export const root = process.env.TL_ROOT;
 
 let winePrefix;
 function wineEnv() {
-  if (!winePrefix) winePrefix = mkdtempSync(join(tmpdir(), 'tl-wine-'));
+  if (!winePrefix) {
+    winePrefix = mkdtempSync(join(tmpdir(), 'tl-wine-'));
+    // The prefix is this process's alone: its wine server and files go with it.
+    process.on('exit', () => {
+      try { execFileSync('wineserver', ['-k'], { env: { ...process.env, WINEPREFIX: winePrefix }, stdio: 'ignore' }); } catch {}
+      removeTree(winePrefix);
+    });
+  }
   return { WINEPREFIX: winePrefix, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
 }
 
