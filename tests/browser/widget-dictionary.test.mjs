@@ -74,10 +74,11 @@ test('a word gets its first definitions as plain text, a summary, and the readin
   const { hosts, asked } = services({ definitions: { fox: FOX_DEFS }, summaries: { fox: FOX_SUMMARY } });
   const { context, page, voice } = await setup(stack, { hosts });
   await open(page);
-  await page.evaluate(() => window.Sayalong.define('  fox ', 'en'));
-  assert.deepEqual(await page.evaluate(() => [
-    document.querySelector('#sl-dict .sl-def').textContent, document.querySelector('#sl-dict .sl-enc').textContent,
-  ]), ['Looking it up…', '…']);
+  // Read in the same turn as the call, before any answer can land.
+  assert.deepEqual(await page.evaluate(() => {
+    window.Sayalong.define('  fox ', 'en');
+    return [document.querySelector('#sl-dict .sl-def').textContent, document.querySelector('#sl-dict .sl-enc').textContent];
+  }), ['Looking it up…', '…']);
   await settled(page);
   const b = await box(page);
   assert.equal(b.word, 'fox');
