@@ -2,7 +2,7 @@
 // elements left alone, on a page served by the real executable.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, setup, open, caption, plays, freeze } from './fixtures/widget/harness.mjs';
+import { startStack, setup, open, caption, plays, freeze, until } from './fixtures/widget/harness.mjs';
 
 let stack;
 before(async () => { stack = await startStack(); });
@@ -105,9 +105,8 @@ test('with a pointer, a click on a word says it slowly and a click on a link fol
   await page.evaluate(() => window.Sayalong.say('Caption stays.', 'en'));
   const w = await wordPoint(page, '#p1', 'brown');
   await page.mouse.click(w.x, w.y);
-  await page.waitForFunction(() => window.__plays.length >= 1, null, { polling: 50 });
+  const brown = await until(async () => (await plays(page)).find((p) => p.label === 'brown'), 'the word to play');
   assert.ok(posts(voice).some((b) => b.text === 'brown' && b.lang === 'en'));
-  const brown = (await plays(page)).find((p) => p.label === 'brown');
   assert.ok(Math.abs(brown.rate - 0.7 / 0.92) < 1e-6, `rate ${brown.rate}`);
   assert.equal(await caption(page), 'Caption stays.');
   assert.deepEqual(await page.evaluate(() => window.__clicks.at(-1)), { id: 'p1', prevented: false });
@@ -199,7 +198,7 @@ test('words of a caption are said slowly in the reader\'s language, or looked up
   await page.waitForSelector('#sl-css', { state: 'attached' });
   await page.evaluate(() => window.Sayalong.say('Hello, world.', 'en'));
   await page.click('#sl-guide .sl-w >> text=world');
-  await page.waitForFunction(() => window.__plays.length >= 2);
+  await until(async () => (await plays(page)).some((p) => p.label === 'world'), 'the word to play');
   assert.deepEqual(posts(voice).at(-1), { text: 'world', lang: 'fr', voice: 'corvel', site: '127.0.0.1', page: '/threadloom/' });
   assert.equal(await caption(page), 'Hello, world.');
   assert.equal(await page.evaluate(() => window.__clicks.length), 0);

@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startStack, setup, open, storage, caption, plays, clipKey, tagged,
-  Voice, READY, LONG, ORIGIN, PAGE, PAGE_HTML,
+  Voice, READY, LONG, ORIGIN, PAGE, PAGE_HTML, until,
 } from './fixtures/widget/harness.mjs';
 
 let stack;
@@ -232,7 +232,7 @@ test('the voice picker switches voice and character, remembers the choice, and r
   assert.ok(await page.evaluate(() => !!document.querySelector('#sl-guide .sl-av [fill="#7fc8d6"]')));
   assert.equal((await storage(page))['sl.voice'], '"grandma"');
   await say(page, 'In her voice.', 'en');
-  await waitPlays(page, 1);
+  await until(async () => (await plays(page)).some((p) => p.label === 'In her voice.'), 'her clip to play');
   assert.equal(JSON.parse(voice.log.filter((r) => r.method === 'POST').at(-1).body).voice, 'grandma');
   // A voice that is no character keeps the character.
   await page.selectOption('#sl-bar .sl-voice', 'narrator');
