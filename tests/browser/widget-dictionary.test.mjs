@@ -2,7 +2,7 @@
 // hostile ones included, on a page served by the real executable.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, setup, open, caption } from './fixtures/widget/harness.mjs';
+import { startStack, setup, open, caption, until } from './fixtures/widget/harness.mjs';
 
 let stack;
 before(async () => { stack = await startStack(); });
@@ -95,8 +95,8 @@ test('a word gets its first definitions as plain text, a summary, and the readin
   assert.deepEqual(asked.sort(), ['en.wikipedia.org fox', 'en.wiktionary.org fox']);
   // The word is said at once, without a caption.
   assert.equal(await caption(page), null);
-  const said = voice.log.filter((r) => r.method === 'POST').map((r) => JSON.parse(r.body).text);
-  assert.deepEqual(said, ['fox']);
+  const said = await until(() => voice.log.filter((r) => r.method === 'POST').map((r) => JSON.parse(r.body).text).join(), 'the word to be said');
+  assert.equal(said, 'fox');
   await page.click('#sl-dict [data-d="read"]');
   assert.match(await caption(page), /^Noun.*A small wild canid\..*More on Wiktionary ↗\. Fox — Foxes are small omnivorous mammals\. Wikipedia ↗$/);
   await context.close();
