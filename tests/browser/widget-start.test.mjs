@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import {
-  startStack, setup, open, storage, caption, PAGE_HTML, Voice,
+  startStack, setup, open, storage, caption, PAGE_HTML, Voice, until,
 } from './fixtures/widget/harness.mjs';
 
 let stack;
@@ -91,7 +91,7 @@ test('the one-time reset drops an old language, voice, cookie and saved status o
   }));
   assert.deepEqual(after1, { cookie: '', lang: 'English' });
   // The saved status was dropped, so the voice check asked the relay afresh.
-  assert.ok(voice.log.slice(asked).some((r) => r.method === 'GET' && r.path === 'sayalong-tts.php'));
+  await until(() => voice.log.slice(asked).some((r) => r.method === 'GET' && r.path === 'sayalong-tts.php'), 'a status request');
   // Other choices survive the reset.
   assert.deepEqual(await storage(page), { 'sl.defaults': '2', 'sl.listen': 'true' });
   assert.doesNotMatch(await page.evaluate(() => sessionStorage.getItem('sl.tts2')), /stale/);
