@@ -151,7 +151,10 @@ test('pressing cards plays them in one viewer frame put first in the container',
   })));
   await page.click('#sh button[data-ia="id-1"]');
   assert.deepEqual(await frames(), [{ first: true, cls: 'player', src: `${IA}/embed/id-1`, title: 'Archive viewer', full: true }]);
-  await page.locator('#sh button[data-ia]').nth(2).click();
+  // The first press scrolled the new frame to the middle; a pointer click at
+  // once can land on a card that is still moving under it, so the second
+  // press goes to the card itself.
+  await page.locator('#sh button[data-ia]').nth(2).evaluate((b) => b.click());
   assert.deepEqual(await frames(), [{ first: true, cls: 'player', src: `${IA}/embed/id-0`, title: 'Archive viewer', full: true }]);
   await page.context().close();
 });
