@@ -3,10 +3,9 @@
 // critical violation.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
+import { audit } from '../support/axe.mjs';
 import { setup, extractAnswer, membersAnswer, searchAnswer, json } from './fixtures/online/services.mjs';
 
-const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const ENTRIES = [
   { id: 'varnell', t: 'Varnell', s: 'o', g: 'vrn', o: { wiki: 'Article', ia: ['doc-1'], cia: 'x', vid: 'y' } },
   { id: 'grim', t: 'Grim', s: 'p', g: 'kill', o: { cia: 'x', adult: 1 } },
@@ -34,14 +33,6 @@ after(async () => {
   assert.deepEqual(env.errors, [], 'no page script failed');
 });
 
-async function audit(page) {
-  await page.addScriptTag({ path: axePath });
-  const result = await page.evaluate(async () => {
-    const r = await window.axe.run(document, { resultTypes: ['violations'] });
-    return r.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')).slice(0, 5) }));
-  });
-  return result.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-}
 const accepted = () => localStorage.setItem('tl18', '1');
 
 for (const [name, hash, opts, then] of [

@@ -3,11 +3,10 @@
 // critical violation.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
+import { audit } from '../support/axe.mjs';
 import { setup } from './pages-fixture.mjs';
 import { smallCatalogue } from './web-reference.mjs';
 
-const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const ENTRIES = smallCatalogue().map((e, i) => (i === 0
   ? { ...e, o: { wiki: 'Article', vid: 'film', varnell: 1, poll: [40, 'of people agree (Survey 2020)'], src: [['A source', 'https://example.org/'], ['Home page', '../about/']] } }
   : e));
@@ -19,14 +18,6 @@ after(async () => {
   assert.deepEqual(env.errors, [], 'no page script failed');
 });
 
-async function audit(page) {
-  await page.addScriptTag({ path: axePath });
-  const result = await page.evaluate(async () => {
-    const r = await window.axe.run(document, { resultTypes: ['violations'] });
-    return r.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')).slice(0, 5) }));
-  });
-  return result.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-}
 
 for (const [name, hash, then] of [
   ['home', '#/'],
