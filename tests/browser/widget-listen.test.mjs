@@ -134,7 +134,9 @@ test('on a touch screen a tap reads a block, and a second tap on a link follows 
 test('form fields, editable text, media, canvases and frames are left to the page', async () => {
   const targets = ['#inp', '#ta', '#sel', '#ce', '#cv', '#vid'];
   for (const mode of ['listen', 'dict']) {
-    const { context, page, voice } = await listening();
+    // The page clock holds back hover reads: the pointer rests on the
+    // targets' paragraphs between clicks, for longer than 650 ms on a busy machine.
+    const { context, page, voice } = await listening({ clock: true });
     if (mode === 'dict') await page.click('#sl-bar [data-k="dict"]');
     const shown = await caption(page);
     const asked = voice.log.length;
