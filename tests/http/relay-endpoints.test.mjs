@@ -4,13 +4,12 @@ import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startHost, rawRequest, parseAnswers, ORIGIN, root } from '../support/host.mjs';
-import { startFakeVoice, hostCache, clipKey, clipPath, fakeClip, FAKE_SCRIPT, FAKE_STATUS } from '../support/fake-voice.mjs';
+import { rawRequest, parseAnswers, root } from '../support/host.mjs';
+import { startRelay, RELAY } from '../support/relay.mjs';
+import { clipKey, clipPath, fakeClip, FAKE_SCRIPT, FAKE_STATUS } from '../support/fake-voice.mjs';
 
-const RELAY = `${ORIGIN}/sayalong/`;
 let voice;
 let cache;
-let host;
 let domain;
 
 // The widget copy built into the executable: the file as it stands, with
@@ -40,27 +39,16 @@ async function expectError(res, status, message) {
   assert.equal(await res.text(), `${message}\n`);
 }
 
+let stack;
 before(async () => {
-  voice = await startFakeVoice({ port: 47900 });
-  cache = hostCache();
-  host = await startHost({ env: { ...cache.env, TL_UPSTREAM: voice.url } });
+  stack = await startRelay();
+  ({ voice, cache, domain } = stack);
   // The home-site domain is a build setting; the service learns it from
   // the status request's query.
-  await get('sayalong-tts.php');
-  domain = new URLSearchParams(voice.requests[0].query).get('site');
   assert.ok(domain);
 });
-
-after(async () => {
-  await host?.stop();
-  await voice?.stop();
-  cache?.remove();
-});
-
-beforeEach(() => {
-  voice.reset();
-  cache.clear();
-});
+after(async () => { await stack?.stop(); });
+beforeEach(() => stack.reset());
 
 test('every upstream request carries the program identity; only POST has a Content-Type', async () => {
   await get('sayalong.js');

@@ -3,13 +3,12 @@
 // host stays up, and nothing is written outside the cache folder.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, rawRequest, parseAnswers, ORIGIN } from '../support/host.mjs';
-import { startFakeVoice, hostCache, clipKey, clipPath } from '../support/fake-voice.mjs';
+import { rawRequest, parseAnswers } from '../support/host.mjs';
+import { clipKey, clipPath } from '../support/fake-voice.mjs';
+import { startRelay, RELAY } from '../support/relay.mjs';
 
-const RELAY = `${ORIGIN}/sayalong/`;
 let voice;
 let cache;
-let host;
 let domain;
 
 const raw = async (method, target, body = '') => {
@@ -18,24 +17,13 @@ const raw = async (method, target, body = '') => {
   return a;
 };
 
+let stack;
 before(async () => {
-  voice = await startFakeVoice({ port: 47900 });
-  cache = hostCache();
-  host = await startHost({ env: { ...cache.env, TL_UPSTREAM: voice.url } });
-  await fetch(`${RELAY}sayalong-tts.php`);
-  domain = new URLSearchParams(voice.requests[0].query).get('site');
+  stack = await startRelay();
+  ({ voice, cache, domain } = stack);
 });
-
-after(async () => {
-  await host?.stop();
-  await voice?.stop();
-  cache?.remove();
-});
-
-beforeEach(() => {
-  voice.reset();
-  cache.clear();
-});
+after(async () => { await stack?.stop(); });
+beforeEach(() => stack.reset());
 
 // Everything the host wrote lies in the cache folder.
 function onlyInCache() {
