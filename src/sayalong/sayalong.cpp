@@ -7,6 +7,8 @@
 #include "main/tree.h"
 #include "speech.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace tl::sayalong {
@@ -25,18 +27,29 @@ constexpr std::string_view kAudioType = "audio/mpeg";
 
 void notFound(Response& res) { errorAnswer(res, 404, "404 page not found"); }
 
+// Asks the service and keeps its answer (even an empty one) under `key`;
+// when it has none, the copy kept last time unless that is empty. Nothing
+// when neither is to be had; `status` then holds the service's status (or 502).
+std::optional<std::string> fetchOrKept(Client client, std::string_view path, std::string_view wanted,
+                                       std::string_view key, int& status) {
+  Answer got = call(client, "GET", path, {}, wanted);
+  status = got.status;
+  if (got.present) {
+    keep(key, got.body);
+    return std::move(got.body);
+  }
+  std::string cached = kept(key);
+  if (cached.empty()) return std::nullopt;
+  return cached;
+}
+
 // The service's copy, else the last one kept, else the one built in: the
 // widget always gets a script.
 void widgetScript(Response& res) {
-  Answer got = call(Client::script, "GET", kScript, {}, "javascript");
-  if (got.present) {
-    keep(kScript, got.body);
-    send(res, kScriptType, std::move(got.body));
-    return;
-  }
-  std::string cached = kept(kScript);
-  if (!cached.empty()) {
-    send(res, kScriptType, std::move(cached));
+  int status = 0;
+  std::optional<std::string> script = fetchOrKept(Client::script, kScript, "javascript", kScript, status);
+  if (script) {
+    send(res, kScriptType, std::move(*script));
     return;
   }
   const tree::Entry* own = tree::find(tree::all(), "sl/sayalong.js");
@@ -49,18 +62,13 @@ void status(Response& res) {
   std::string path(kTts);
   path += "?status=1&site=";
   path += config::kHomeDomain;
-  Answer got = call(Client::main, "GET", path, {}, "json");
-  if (got.present) {
-    keep(kStatusKey, got.body);
-    send(res, kJsonType, std::move(got.body));
+  int status = 0;
+  std::optional<std::string> answer = fetchOrKept(Client::main, path, "json", kStatusKey, status);
+  if (answer) {
+    send(res, kJsonType, std::move(*answer));
     return;
   }
-  std::string cached = kept(kStatusKey);
-  if (!cached.empty()) {
-    send(res, kJsonType, std::move(cached));
-    return;
-  }
-  errorAnswer(res, got.status, "offline");
+  errorAnswer(res, status, "offline");
 }
 
 // Always asks the service; keeps the clip under the path the widget will
