@@ -46,8 +46,8 @@ std::optional<std::string> fetchOrKept(Client client, std::string_view path, std
 // The service's copy, else the last one kept, else the one built in: the
 // widget always gets a script.
 void widgetScript(Response& res) {
-  int status = 0;
-  std::optional<std::string> script = fetchOrKept(Client::script, kScript, "javascript", kScript, status);
+  int code = 0; // unused: the built-in copy stands behind every failure
+  std::optional<std::string> script = fetchOrKept(Client::script, kScript, "javascript", kScript, code);
   if (script) {
     send(res, kScriptType, std::move(*script));
     return;
@@ -62,13 +62,13 @@ void status(Response& res) {
   std::string path(kTts);
   path += "?status=1&site=";
   path += config::kHomeDomain;
-  int status = 0;
-  std::optional<std::string> answer = fetchOrKept(Client::main, path, "json", kStatusKey, status);
+  int code = 0;
+  std::optional<std::string> answer = fetchOrKept(Client::main, path, "json", kStatusKey, code);
   if (answer) {
     send(res, kJsonType, std::move(*answer));
     return;
   }
-  errorAnswer(res, status, "offline");
+  errorAnswer(res, code, "offline");
 }
 
 // Always asks the service; keeps the clip under the path the widget will
