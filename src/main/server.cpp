@@ -52,6 +52,13 @@ enum class BodyEnd {
   broken, // its framing is malformed: the answer is 400
 };
 
+// A body the parser could not make sense of (bad chunk framing and the
+// like), as against one whose read stopped because the client went away.
+bool malformed(const boost::system::error_code& ec) {
+  return ec.category() == http::make_error_code(http::error::bad_chunk).category() &&
+         ec != http::error::partial_message;
+}
+
 // Reads the body into req.body up to the cap, then drains what follows up to
 // the drain limit. Memory stays bounded whatever the client sends.
 BodyEnd readBody(tcp::socket& sock, boost::beast::flat_buffer& buf, Parser& parser, Request& req) {
@@ -74,10 +81,7 @@ BodyEnd readBody(tcp::socket& sock, boost::beast::flat_buffer& buf, Parser& pars
     seen += got;
     if (ec) {
       req.bodyCut = true;
-      return ec.category() == http::make_error_code(http::error::bad_chunk).category() &&
-                     ec != http::error::partial_message
-                 ? BodyEnd::broken
-                 : BodyEnd::open;
+      return malformed(ec) ? BodyEnd::broken : BodyEnd::open;
     }
     if (seen > kBodyCap + kDrainLimit && !parser.is_done()) return BodyEnd::open;
   }
