@@ -542,8 +542,10 @@
   // the pages, from storage, or computed (off the page's thread where the
   // browser allows).
   // Gives {X, Y, now} with `now` true when they were at hand at once.
-  function layOut(X, Y, EA, EB, REST) {
-    var key = layoutKey(X, Y, EA, EB, REST), n = X.length;
+  // `key` is layoutKey's for this start state, when the caller has it already.
+  function layOut(X, Y, EA, EB, REST, key) {
+    key = key || layoutKey(X, Y, EA, EB, REST);
+    var n = X.length;
     if (laid && laid.key === key) return {X: laid.X, Y: laid.Y, now: true};
     var shipped = window.TL_WEB && window.TL_WEB.key === key ? unpackXY(window.TL_WEB.xy, n) : null;
     if (shipped) { laid = {key: key, X: shipped.X, Y: shipped.Y}; return {X: shipped.X, Y: shipped.Y, now: true}; }
@@ -595,11 +597,14 @@
     });
   }
 
-  function web() {
-    var box = $('.webbox'), cv = box.querySelector('canvas'), peek = box.querySelector('.peek');
-    var ctx = cv.getContext('2d');
-    var d = window.devicePixelRatio || 1;
-
+  // The web's nodes and edges, their start state and the label ranking, made
+  // once in a page life: the catalogue does not change after the start, and a
+  // revisit of home then spends its task on the picture alone. A node keeps
+  // only what every visit sets alike (its place, from the same positions; its
+  // label's width, in the one font).
+  var model = null;
+  function webModel() {
+    if (model) return model;
     // Nodes: the entries in catalogue order, then a stub for every dead end.
     var N = [], idx = new Map(), E = [], stubs = new Map();
     TL.forEach(function (n, i) {
@@ -624,11 +629,25 @@
       E.push([en, stub]);
     }
 
-    var t0 = performance.now();
     var X = new Float64Array(N.length), Y = new Float64Array(N.length);
     N.forEach(function (o, i) { X[i] = o.x; Y[i] = o.y; });
     var EA = new Int32Array(E.length), EB = new Int32Array(E.length), REST = new Float64Array(E.length);
     E.forEach(function (e, i) { EA[i] = e[0].i; EB[i] = e[1].i; REST[i] = i >= links ? 70 : 150; });
+    // Label candidates without a focus: most neighbours first, ties in catalogue order.
+    var ranked = N.slice(0, entries).sort(function (a, b) { return b.n.adj.size - a.n.adj.size || a.i - b.i; });
+    model = {N: N, idx: idx, E: E, stubs: stubs, entries: entries, ranked: ranked, X: X, Y: Y, EA: EA, EB: EB, REST: REST, key: null};
+    return model;
+  }
+
+  function web() {
+    var box = $('.webbox'), cv = box.querySelector('canvas'), peek = box.querySelector('.peek');
+    var ctx = cv.getContext('2d');
+    var d = window.devicePixelRatio || 1;
+
+    var m = webModel(), N = m.N, idx = m.idx, E = m.E, stubs = m.stubs, entries = m.entries, ranked = m.ranked;
+    var t0 = performance.now();
+    // The loop works on copies: a layout on the page's thread moves them in place.
+    var X = m.X.slice(), Y = m.Y.slice(), EA = m.EA, EB = m.EB, REST = m.REST;
     var x0 = 0, x1 = 0, y0 = 0, y1 = 0, cxm = 0, cym = 0;
     function place(RX, RY) {
       x0 = Infinity; x1 = -Infinity; y0 = Infinity; y1 = -Infinity;
@@ -640,9 +659,6 @@
       if (!N.length) { x0 = x1 = y0 = y1 = 0; }
       cxm = (x0 + x1) / 2; cym = (y0 + y1) / 2;
     }
-
-    // Label candidates without a focus: most neighbours first, ties in catalogue order.
-    var ranked = N.slice(0, entries).sort(function (a, b) { return b.n.adj.size - a.n.adj.size || a.i - b.i; });
 
     var W = 0, H = 0, z = 1, ox = 0, oy = 0, sel = null, hov = null;
     var P = new Map(), mv = 0, pd = 0;
@@ -1094,7 +1110,9 @@
     }
     function positions() {
       if (gone) return;
-      var got = layOut(X, Y, EA, EB, REST);
+      // The key is of the start state, which the model keeps unchanged.
+      if (!m.key) m.key = layoutKey(X, Y, EA, EB, REST);
+      var got = layOut(X, Y, EA, EB, REST, m.key);
       if (got.now) both(got);
       else {
         box.insertAdjacentHTML('beforeend', '<p class="wait" role="status">Laying out the web…</p>');
