@@ -48,10 +48,22 @@ function observer() {
   }).observe({ type: 'longtask', buffered: true });
 }
 
-const drawnAt = (page) => page.waitForFunction(() => {
-  const d = performance.getEntriesByName('web drawn').at(-1);
-  return d ? d.startTime + d.duration : false;
-}, null, { timeout: 60000 }).then((h) => h.jsonValue());
+// Everything the bench asks of the page goes through the DevTools protocol as
+// a plain expression: Playwright's own waits and locators first inject its
+// script of some 200 KB into the page, whose evaluation (50 ms and more at 4x)
+// would be counted as the page's long task of the phase it falls in.
+async function inPage(cdp, expression) {
+  const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+  if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+  return r.result.value;
+}
+// Resolves with the value of `test` once it is truthy, polled every 10 ms.
+const until = (cdp, test) => inPage(cdp, `new Promise((ok, no) => { const t0 = Date.now(); (function poll() {
+  let v; try { v = (${test}); } catch (e) { v = false; }
+  if (v) ok(v); else if (Date.now() - t0 > 60000) no(new Error('timed out: ' + ${JSON.stringify(test)})); else setTimeout(poll, 10);
+})(); })`);
+// The end of the k-th "web drawn" measure, in ms after navigation.
+const drawnAt = (cdp, k = 1) => until(cdp, `(() => { const d = performance.getEntriesByName('web drawn'); return d.length >= ${k} && d[${k} - 1].startTime + d[${k} - 1].duration; })()`);
 
 async function once(browser, rate) {
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -61,20 +73,20 @@ async function once(browser, rate) {
   const cdp = await ctx.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await page.goto(PAGE + '#/');
-  const first = await drawnAt(page);
+  const first = await drawnAt(cdp);
   await page.waitForTimeout(300); // the tasks that follow the first picture
-  const phase = (name) => page.evaluate((n) => { window.__phase = n; }, name);
+  const phase = (name) => inPage(cdp, `window.__phase = ${JSON.stringify(name)}`);
   // A revisit of home in the same page life.
   await phase('list');
-  await page.evaluate(() => { location.hash = '#/list/o'; });
-  await page.waitForSelector('#view h1');
+  await inPage(cdp, "location.hash = '#/list/o'");
+  await until(cdp, "document.querySelector('#view h1')");
   await page.waitForTimeout(300);
   await phase('revisit');
-  await page.evaluate(() => { location.hash = '#/'; });
-  await page.waitForFunction(() => performance.getEntriesByName('web drawn').length >= 2);
+  await inPage(cdp, "location.hash = '#/'");
+  await drawnAt(cdp, 2);
   await page.waitForTimeout(300);
   // Dragging and zooming, as a mouse does it.
-  const box = await page.locator('.webbox canvas').boundingBox();
+  const box = await inPage(cdp, "(() => { const r = document.querySelector('.webbox canvas').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; })()");
   const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
   await phase('drag');
   await page.mouse.move(cx, cy);
@@ -85,12 +97,12 @@ async function once(browser, rate) {
   await phase('zoom');
   for (let i = 0; i < 60; i++) await page.mouse.wheel(0, i % 30 < 15 ? -100 : 100);
   await page.waitForTimeout(300);
-  const before = await page.evaluate(() => window.__long);
+  const before = await inPage(cdp, 'window.__long');
   // A reload: the observer starts again with the new document.
   await page.reload();
-  const reloaded = await drawnAt(page);
+  const reloaded = await drawnAt(cdp);
   await page.waitForTimeout(300);
-  const after = (await page.evaluate(() => window.__long)).map(([p, d]) => [p === 'first' ? 'reload' : p, d]);
+  const after = (await inPage(cdp, 'window.__long')).map(([p, d]) => [p === 'first' ? 'reload' : p, d]);
   await ctx.close();
   const longest = {};
   for (const [p, d] of [...before, ...after]) longest[p] = Math.max(longest[p] || 0, d);
