@@ -69,6 +69,32 @@ for (const [name, entries, viewport, dsf] of [
   });
 }
 
+// The nodes and edges are made once in a page life: whatever a visit did to
+// the web (a selection, a zoom, a flight, a trace's labels), the next visit of
+// home draws the first frame of a fresh page again.
+for (const [name, entries] of [['40 entries', smallCatalogue()], ['the shipped scale', generated()]]) {
+  test(`a revisit of home after a selection and a zoom draws the first frame again: ${name}`, async () => {
+    const page = await openWeb(entries, { width: 1280, height: 900 });
+    const L = layout(entries, await browserTrig(page));
+    const first = await state(page, L);
+    await page.fill('#q', L.nodes[2].e.t);
+    await page.press('#q', 'Enter');
+    await page.click('#zi');
+    await page.click('.peek .threads button >> nth=0');
+    assert.notEqual(sameFrame((await state(page, L)).last, first.last), null, 'the visit changed the picture');
+    for (const hash of ['#/list/o', '#/t/' + L.nodes[3].e.id, '#/']) {
+      await page.evaluate((h) => { location.hash = h; }, hash);
+      await page.waitForFunction((h) => location.hash === h && document.querySelector('#view h1'), hash);
+    }
+    const s = await state(page, L);
+    const err = sameFrame(s.last, expectedFrame(L, { W: s.W, H: s.H, ...fit(L.box, s.W, s.H), key: s.key }, (t) => s.widths[t]));
+    assert.equal(err, null, err);
+    assert.equal(sameFrame(s.last, first.last), null, 'the same calls as the first frame');
+    assert.equal(await page.evaluate(() => document.querySelector('.peek').hidden), true, 'no selection carried over');
+    await page.context().close();
+  });
+}
+
 test('a selected node lights its threads and labels only its neighbourhood; fly brings it left of the peek with its threads', async () => {
   const entries = smallCatalogue();
   const page = await openWeb(entries, { width: 1280, height: 900 });
