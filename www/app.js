@@ -121,11 +121,13 @@
     return 'Not found';
   }
 
-  function home() {
+  // The home view's markup is the same for the page's life (the catalogue
+  // does not change after the start), so a revisit does not build it again.
+  var homeHTML = null;
+  function homeMarkup() {
     var count = new Map();
     TL.forEach(function (n) { count.set(n.g, (count.get(n.g) || 0) + 1); });
-    $('#view').innerHTML =
-      '<div class="intro"><h1>Follow the thread.</h1><p class="lede">' + TL.length +
+    return '<div class="intro"><h1>Follow the thread.</h1><p class="lede">' + TL.length +
       ' conspiracy theories on one web. Tap any point to read what people claim beside the official account, then follow a thread to the next.</p></div>' +
       webFrame() +
       '<div class="wrap"><h2>Keep it offline</h2><p><button id="sv">Save articles for offline</button></p>' +
@@ -133,6 +135,10 @@
       G.filter(function (g) { return count.get(g[0]); }).map(function (g) {
         return '<a href="#/list/g-' + esc(g[0]) + '"><b>' + esc(g[1]) + '</b><small>' + count.get(g[0]) + ' entries</small></a>';
       }).join('') + '</div></div>';
+  }
+  function home() {
+    if (homeHTML === null) homeHTML = homeMarkup();
+    $('#view').innerHTML = homeHTML;
     var sv = $('#sv');
     sv.onclick = function () { saveAll(sv); };
     // At the page's start the web is built in a task of its own: the script's
