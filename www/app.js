@@ -594,6 +594,7 @@
   // in small tasks, none of which holds the page's thread for long.
   var WFONT = '14px "Segoe UI", sans-serif';
   var widths = new Map(), ruler = null, ticks = null;
+  var above = null; // the room above the web's frame at the last visit, and the window's size then
   function soon(fn) {
     if (typeof MessageChannel !== 'function') { setTimeout(fn, 0); return; }
     if (!ticks) {
@@ -1093,7 +1094,15 @@
     // On a wide window the frame ends within the first screen (style.css), so
     // the legend and the whole panel are in view; it needs the room above it,
     // read before the frame is first shown so that it never changes size.
-    function room() { box.style.setProperty('--above', Math.round(box.getBoundingClientRect().top + window.scrollY) + 'px'); }
+    // A revisit in a window of the same size starts from the room the last
+    // visit read, so that reading it finds the layout done and changes nothing;
+    // an unchanged value is not set again, which would lay the page out anew.
+    function room() {
+      var v = Math.round(box.getBoundingClientRect().top + window.scrollY) + 'px';
+      if (box.style.getPropertyValue('--above') !== v) box.style.setProperty('--above', v);
+      above = {v: v, w: window.innerWidth, h: window.innerHeight};
+    }
+    if (above && above.w === window.innerWidth && above.h === window.innerHeight) box.style.setProperty('--above', above.v);
     room();
     box.classList.add('on');
     function onResize() { room(); if (ready) { size(false); kb.resized(); } }
