@@ -91,6 +91,8 @@ test('keyboard only: from home through the skip link to the search, an entry, it
   // Open the entry: focus lands on its heading and the change is said.
   await tabTo(page, async () => page.evaluate(() => document.activeElement.textContent === 'Node 27' && !!document.activeElement.closest('#tp')), 'the last step');
   await page.keyboard.press('Enter');
+  // The link changes the address; the view follows on the hashchange task.
+  await page.waitForFunction(() => document.title === 'Node 27 | Threadloom');
   assert.deepEqual(await page.evaluate(() => [document.activeElement.tagName, document.activeElement.textContent, document.querySelector('#said').textContent, document.title]),
     ['H1', 'Node 27', 'Node 27', 'Node 27 | Threadloom']);
   assert.ok(title);
@@ -110,6 +112,7 @@ test('touch only: on a phone from home by the menu, a tap on the web, the panel,
   await page.waitForFunction(() => document.querySelector('.webbox.on') && !document.querySelector('.webbox .wait'));
   await page.tap('.top .menu');
   await page.tap('.top nav a:text-is("Theories")');
+  await page.waitForFunction(() => location.hash === '#/list/o' && document.title.startsWith('Theories'));
   assert.equal(await page.evaluate(() => document.querySelector('#view h1').textContent), 'Theories');
   await page.tap('.top .menu');
   await page.tap('.top nav a:text-is("The web")');
