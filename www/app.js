@@ -597,11 +597,7 @@
 
   function web() {
     var box = $('.webbox'), cv = box.querySelector('canvas'), peek = box.querySelector('.peek');
-    // A low-latency context: the canvas hands its frames to the compositor
-    // itself, so a redraw does not make the page paint and commit around it.
-    // Without a GPU the canvas is rasterised on the page's thread, and a
-    // drag's frame was the draw, that raster and the page's commit in one task.
-    var ctx = cv.getContext('2d', {desynchronized: true});
+    var ctx = cv.getContext('2d');
     var d = window.devicePixelRatio || 1;
 
     // Nodes: the entries in catalogue order, then a stub for every dead end.
