@@ -1,9 +1,8 @@
 // What the screen shows of the web is the canvas's newest frame, pixel for
-// pixel at the device's resolution: the canvas hands its frames to the
-// compositor itself, so after a drag of many moves, and after a zoom with the
-// wheel, the picture on screen must be the last one drawn, not an earlier one,
-// and at device pixel ratio 2 it must be the canvas's own pixels, not a
-// rescaled copy.
+// pixel at the device's resolution: after a drag of many moves (several to a
+// frame) and after a zoom with the wheel, the picture on screen is the last
+// one drawn, not an earlier one, and at device pixel ratio 2 it is the
+// canvas's own pixels, not a rescaled copy.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { setup, generated } from './pages-fixture.mjs';
