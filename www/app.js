@@ -765,22 +765,29 @@
       if (run >= 0) ctx.stroke();
       var zr = clampZ(z, 0.55, 1.3), big = z > 0.85;
       ctx.textAlign = 'center';
+      // Each style is set only when it changes: a node sets at most its
+      // opacity and colour, the dead ends' dashed outline is set once.
+      var alpha = 1, fillNow = '', dashed = false;
+      function fillWith(c) { if (c !== fillNow) { ctx.fillStyle = c; fillNow = c; } }
       for (var i = 0; i < N.length; i++) {
         var o = N[i], sx = o.x * z + ox, sy = o.y * z + oy;
         if (sx < -80 || sx > W + 80 || sy < -40 || sy > H + 40) continue;
-        ctx.globalAlpha = near(o, F) ? 1 : 0.28;
+        var a1 = near(o, F) ? 1 : 0.28;
+        if (a1 !== alpha) { ctx.globalAlpha = a1; alpha = a1; }
         if (o.dead !== null) {
           var bw = big ? 146 : 8, bh = big ? 24 : 6;
-          ctx.fillStyle = '#14181c';
-          ctx.fillRect(sx - bw / 2, sy - bh / 2, bw, bh);
-          ctx.setLineDash([4, 3]);
-          ctx.strokeStyle = '#d2493a';
-          ctx.lineWidth = 1.5;
-          ctx.strokeRect(sx - bw / 2, sy - bh / 2, bw, bh);
-          ctx.setLineDash([]);
-          if (big) {
-            ctx.fillStyle = '#eee8da';
+          if (!dashed) {
+            dashed = true;
+            ctx.setLineDash([4, 3]);
+            ctx.strokeStyle = '#d2493a';
+            ctx.lineWidth = 1.5;
             ctx.font = '13px "Segoe UI", sans-serif';
+          }
+          fillWith('#14181c');
+          ctx.fillRect(sx - bw / 2, sy - bh / 2, bw, bh);
+          ctx.strokeRect(sx - bw / 2, sy - bh / 2, bw, bh);
+          if (big) {
+            fillWith('#eee8da');
             ctx.fillText('Submit your input here', sx, sy + 4);
           }
           continue;
@@ -791,23 +798,24 @@
         // At full opacity a filled node and its outline in one colour are one fill.
         var st = o.n.s, col = COL[st] || COL.o, rr = o.r * zr, solid = st === 'p' || st === 'f';
         var grow = st === 'f' ? 1.25 * Math.SQRT2 : 1.25;
-        if (solid && ctx.globalAlpha === 1) {
-          ctx.fillStyle = col;
+        if (solid && alpha === 1) {
+          fillWith(col);
           ctx.beginPath();
           shape(st, sx, sy, rr + grow);
           ctx.fill();
           continue;
         }
-        ctx.fillStyle = solid ? col : '#14181c';
+        fillWith(solid ? col : '#14181c');
         ctx.beginPath();
         shape(st, sx, sy, rr);
         ctx.fill();
-        ctx.fillStyle = col;
+        fillWith(col);
         ctx.beginPath();
         shape(st, sx, sy, rr + grow);
         shape(st, sx, sy, Math.max(0, rr - grow));
         ctx.fill('evenodd');
       }
+      if (dashed) ctx.setLineDash([]);
       ctx.globalAlpha = 1;
       ctx.font = WFONT;
       ctx.lineWidth = 5;

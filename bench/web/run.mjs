@@ -88,7 +88,8 @@ try {
   const ox = drawn[i0][0] - ends[i0][0] * z, oy = drawn[i0][1] - ends[i0][1] * z;
   const worst = Math.max(...ends.map((p, i) => Math.max(Math.abs(p[0] * z + ox - drawn[i][0]), Math.abs(p[1] * z + oy - drawn[i][1]))));
 
-  // Redraws while panning and zooming: the handlers ask for a draw on the next
+  // Redraws while panning and zooming (a wheel zooms the web with Ctrl held;
+  // without it the page scrolls): the handlers ask for a draw on the next
   // animation frame, so a frame callback asked for after the event runs just
   // after that draw in the same frame. The redraw is the time from the draw's
   // first canvas call (clearRect) to that callback; reading one pixel back
@@ -116,7 +117,7 @@ try {
       cv.dispatchEvent(new PointerEvent('pointerup', { pointerId: 7, clientX: cx, clientY: cy, bubbles: true }));
       for (let i = 0; i < 120; i++) {
         const deltaY = i % 40 < 20 ? -100 : 100;
-        out[flush ? 'zoomFlushed' : 'zoom'].push(await time(() => cv.dispatchEvent(new WheelEvent('wheel', { deltaY, clientX: cx + 100, clientY: cy, bubbles: true, cancelable: true })), flush));
+        out[flush ? 'zoomFlushed' : 'zoom'].push(await time(() => cv.dispatchEvent(new WheelEvent('wheel', { deltaY, ctrlKey: true, clientX: cx + 100, clientY: cy, bubbles: true, cancelable: true })), flush));
       }
     }
     P.clearRect = clear;

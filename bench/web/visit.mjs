@@ -8,7 +8,8 @@
 //   - the longest main-thread task (Long Tasks API, from the first script on)
 //     on the first visit, on the way to a list (not the web's), on a revisit
 //     of home within the page life, after a reload, while dragging the web
-//     (60 moves) and while zooming (60 wheel turns), each phase's tasks
+//     (60 moves), while zooming it (60 wheel turns with Ctrl held) and while
+//     scrolling the page over it (60 plain wheel turns), each phase's tasks
 //     counted apart.
 // The builds alternate from round to round, so both see the same machine.
 // Not a test: run it by hand, from the repository root, in a network
@@ -94,8 +95,15 @@ async function once(browser, rate) {
   for (let i = 1; i <= 60; i++) await page.mouse.move(cx + 200 * Math.sin(i / 10), cy + 120 * Math.cos(i / 13));
   await page.mouse.up();
   await page.waitForTimeout(300);
+  // A plain wheel scrolls the page past the web; Ctrl with it zooms the web.
   await phase('zoom');
+  await page.mouse.move(cx, cy);
+  await page.keyboard.down('Control');
   for (let i = 0; i < 60; i++) await page.mouse.wheel(0, i % 30 < 15 ? -100 : 100);
+  await page.keyboard.up('Control');
+  await page.waitForTimeout(300);
+  await phase('scroll');
+  for (let i = 0; i < 60; i++) await page.mouse.wheel(0, i % 30 < 15 ? 100 : -100);
   await page.waitForTimeout(300);
   const before = await inPage(cdp, 'window.__long');
   // A reload: the observer starts again with the new document.
@@ -125,7 +133,7 @@ try {
   }
 } finally { await browser.close(); }
 
-const phases = ['first', 'list', 'revisit', 'reload', 'drag', 'zoom'];
+const phases = ['first', 'list', 'revisit', 'reload', 'drag', 'zoom', 'scroll'];
 console.log(`web on a visit: shipped catalogue, 1280 x 800, fresh context each time, ${rounds} rounds, medians (worst)`);
 console.log(`${'build'.padEnd(40)} cpu ${'drawn ms'.padStart(16)} ${'reload drawn'.padStart(16)} ` + phases.map((p) => `${('task ' + p).padStart(16)}`).join(' '));
 bins.forEach((bin, b) => {
