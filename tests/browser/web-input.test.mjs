@@ -275,7 +275,13 @@ test('pinch with two fingers zooms about their midpoint and never ends in a clic
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [T(nx, ny, 0), T(nx + 120, ny, 1)] });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [T(nx, ny, 0), T(nx + 160, ny, 1)] });
   await w.page.waitForFunction((n) => window.__frames.length > n, frames);
-  const after = await w.view();
+  // A frame may be drawn between the two moves: wait for the one after the
+  // second (or give up after a few seconds and let the check say what came).
+  let after = await w.view();
+  for (const until = Date.now() + 5000; Math.abs(after.z / (before.z * 1.6) - 1) > 1e-9 && Date.now() < until;) {
+    await w.page.waitForTimeout(20);
+    after = await w.view();
+  }
   close(after.z, before.z * 160 / 100, 'pinch zoom');
   // The midpoint moved from 50 px right of the node to 80 px: the layout
   // point that was under it follows it (two fingers pan as they zoom).
