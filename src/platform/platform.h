@@ -54,8 +54,7 @@ struct Sending {
 };
 
 // Sends as much of `s` as the non-blocking `socket` takes now and advances
-// `s` past it; false when the socket has failed (the peer gone). The head
-// goes out in the same packets as the file's first bytes.
+// `s` past it; false when the socket has failed (the peer gone).
 bool sendSome(std::intptr_t socket, std::intptr_t file, Sending& s);
 
 // The system folder (GetSystemDirectory) on Windows, where system programs

@@ -161,8 +161,13 @@ bool sendSome(std::intptr_t socket, std::intptr_t file, Sending& s) {
 #ifdef __linux__
   int fd = static_cast<int>(socket);
   auto later = [] { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; };
+  // The head leaves on its own, not held back (MSG_MORE) to share the
+  // file's first packet: a head merged into a full-sized first segment had
+  // the system's pacing (as under BBR) set a timer for the rest of nearly
+  // every answer, a wake-up and a delay each; alone it costs one small
+  // packet.
   while (!s.head.empty()) {
-    ssize_t n = ::send(fd, s.head.data(), s.head.size(), MSG_MORE | MSG_DONTWAIT | MSG_NOSIGNAL);
+    ssize_t n = ::send(fd, s.head.data(), s.head.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0) return later();
     s.head.remove_prefix(static_cast<std::size_t>(n));
   }
