@@ -38,7 +38,8 @@ void keepPrivate(std::intptr_t socket);
 
 // A read-only file holding `bytes`, which sockets are sent from without a
 // copy through this process (sendSome): on Linux a sealed in-memory file.
-// -1 where the system offers none (elsewhere, for now) or it cannot be made.
+// -1 where the system offers none (on Windows its TransmitFile runs two at
+// a time on client editions; elsewhere, for now) or it cannot be made.
 // The file lives as long as the process. Once one exists, a socket whose
 // peer has gone fails its sends with an error rather than a signal.
 std::intptr_t sendableFile(std::string_view bytes);
