@@ -38,7 +38,8 @@ void keepPrivate(std::intptr_t socket);
 
 // A read-only file holding `bytes`, which sockets are sent from without a
 // copy through this process (sendSome): on Linux a sealed in-memory file.
-// -1 where the system offers none (elsewhere, for now) or it cannot be made.
+// -1 where the system offers none (on Windows its TransmitFile runs two at
+// a time on client editions; elsewhere, for now) or it cannot be made.
 // The file lives as long as the process. Once one exists, a socket whose
 // peer has gone fails its sends with an error rather than a signal.
 std::intptr_t sendableFile(std::string_view bytes);
@@ -54,8 +55,7 @@ struct Sending {
 };
 
 // Sends as much of `s` as the non-blocking `socket` takes now and advances
-// `s` past it; false when the socket has failed (the peer gone). The head
-// goes out in the same packets as the file's first bytes.
+// `s` past it; false when the socket has failed (the peer gone).
 bool sendSome(std::intptr_t socket, std::intptr_t file, Sending& s);
 
 // The system folder (GetSystemDirectory) on Windows, where system programs

@@ -157,12 +157,23 @@ std::intptr_t sendableFile(std::string_view bytes) {
 #endif
 }
 
+#ifdef __linux__
+// Less than the loopback's largest segment (some 64 KiB less its headers).
+constexpr std::size_t kOneSegment = 60 * 1024;
+#endif
+
 bool sendSome(std::intptr_t socket, std::intptr_t file, Sending& s) {
 #ifdef __linux__
   int fd = static_cast<int>(socket);
   auto later = [] { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; };
+  // An answer that fits in one loopback segment goes as one packet: the head
+  // is held back (MSG_MORE) for the file's bytes. A longer one sends its
+  // head on its own: merged into a full first segment, the head had the
+  // system's pacing (as under BBR) set a timer for the rest of nearly every
+  // answer, a wake-up and a delay each, where alone it costs one small packet.
+  int more = s.head.size() + s.left <= kOneSegment ? MSG_MORE : 0;
   while (!s.head.empty()) {
-    ssize_t n = ::send(fd, s.head.data(), s.head.size(), MSG_MORE | MSG_DONTWAIT | MSG_NOSIGNAL);
+    ssize_t n = ::send(fd, s.head.data(), s.head.size(), more | MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0) return later();
     s.head.remove_prefix(static_cast<std::size_t>(n));
   }

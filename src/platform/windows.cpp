@@ -76,7 +76,10 @@ void keepPrivate(std::intptr_t socket) {
   SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
 }
 
-// No sendable file here yet: answers go out by the gathered write.
+// No sendable file here: the system's way to send one (TransmitFile) runs
+// only two at a time on the client editions a reader runs and queues the
+// rest behind them, so that one slow reader would hold back every other.
+// Answers go out by the gathered write from memory.
 std::intptr_t sendableFile(std::string_view) { return -1; }
 
 bool sendSome(std::intptr_t, std::intptr_t, Sending&) { return false; }

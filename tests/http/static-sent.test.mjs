@@ -128,3 +128,37 @@ test('the largest file many times over to a reader that stalls, then to one that
   const again = await pipelined([['GET', big.path, false]]);
   assert.deepEqual(again.out[0].body, big.bytes, 'still serving');
 });
+
+test('many connections at once, more than the server has threads, each pipelining the large files in every form: every answer whole', async () => {
+  const files = sourceFiles();
+  const large = files.filter((f) => f.bytes.length > 16384).sort((a, b) => a.bytes.length - b.bytes.length).slice(-3);
+  const small = files.find((f) => f.name === 'style.css');
+  assert.ok(large.length >= 2 && small, 'large files and a small one');
+  const requests = [...large, small].flatMap((f) => [['GET', f.path, false], ['GET', f.path, true], ['HEAD', f.path, false]]);
+  // A few readers stall with far more asked than the socket buffers on both
+  // sides hold (some megabytes), so that their answers wait on the socket
+  // part-sent while the other connections' answers go out between them.
+  const biggest = large.at(-1);
+  const heavy = Array.from({ length: 160 }, (_, i) => ['GET', biggest.path, i % 4 === 3]);
+  const [runs, stalled] = await Promise.all([
+    Promise.all(Array.from({ length: 44 }, () => pipelined(requests))),
+    Promise.all(Array.from({ length: 4 }, () => pipelined(heavy, { stall: 300 }))),
+  ]);
+  const gzBig = stalled[0].out[3].body;
+  assert.deepEqual(gunzipSync(gzBig), biggest.bytes);
+  stalled.forEach(({ out, rest }, c) => {
+    assert.equal(rest.length, 0);
+    out.forEach((a, i) => assert.deepEqual(a.body, i % 4 === 3 ? gzBig : biggest.bytes, `stalled reader ${c}, answer ${i}`));
+  });
+  const expected = [...large, small];
+  runs.forEach(({ out, rest }, c) => {
+    assert.equal(rest.length, 0, `connection ${c}: nothing after the last answer`);
+    expected.forEach((f, k) => {
+      const [get, getGz, head] = out.slice(3 * k, 3 * k + 3);
+      assert.deepEqual(get.body, f.bytes, `connection ${c}, ${f.name}`);
+      const gz = getGz.fields.find(([n]) => n === 'content-encoding')?.[1] === 'gzip';
+      assert.deepEqual(gz ? gunzipSync(getGz.body) : getGz.body, f.bytes, `connection ${c}, ${f.name} gzip`);
+      assert.deepEqual(fieldsBut(head.fields, 'date'), fieldsBut(get.fields, 'date'), `connection ${c}, ${f.name} HEAD`);
+    });
+  });
+});
