@@ -20,7 +20,7 @@ import net from 'node:net';
 import { readFileSync, readdirSync } from 'node:fs';
 import { performance } from 'node:perf_hooks';
 import { startHost } from '../../tests/support/host.mjs';
-import { startFakeVoice, hostCache } from '../../tests/support/fake-voice.mjs';
+import { startFakeVoice, hostCache, speechRequest, holdSyntheses } from '../../tests/support/fake-voice.mjs';
 
 const CALLS = Number(process.env.CALLS || 500);
 const ROUNDS = Number(process.env.ROUNDS || 2);
@@ -50,13 +50,10 @@ function switches(pid) {
 }
 
 function speak(text) {
-  const body = JSON.stringify({ text, lang: 'en', voice: 'corvel' });
   return new Promise((resolve) => {
     const sock = net.connect(47811, '127.0.0.1');
     let got = '';
-    sock.on('connect', () => sock.end(
-      `POST /sayalong/sayalong-tts.php HTTP/1.1\r\nHost: 127.0.0.1:47811\r\nConnection: close\r\n` +
-      `Content-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`));
+    sock.on('connect', () => sock.end(speechRequest(text)));
     sock.on('data', (d) => { got += d.toString('latin1'); });
     sock.on('close', () => resolve(Number(got.split(' ')[1]) || 0));
     sock.on('error', () => resolve(0));
@@ -80,19 +77,13 @@ async function measure(bin, voice) {
   process.env.TL_BIN = bin;
   const host = await startHost({ env: { ...cache.env, TL_UPSTREAM: voice.url } });
   const pid = host.proc.pid;
-  let release;
-  const held = new Promise((r) => { release = r; });
-  voice.setScript(async (r) => {
-    if (r.method !== 'POST') return undefined;
-    await held;
-    return { type: 'audio/mpeg', body: 'ID3 clip' };
-  });
+  const hold = holdSyntheses(voice);
   const calls = Array.from({ length: CALLS }, (_, i) => speak(`burst ${i} ${Math.random()}`));
   await sleep(1000);
   const answer = await page();
   await sleep(1000);
   const waiting = status(pid);
-  release();
+  hold.release();
   const codes = await Promise.all(calls);
   await sleep(15000);
   const rested = status(pid);

@@ -192,12 +192,12 @@ bool fieldLine(std::string_view line) {
 }
 
 // Where a line of `s` ends: the index of the first LF at or after `from`,
-// npos when none has come within the first `window` bytes, or `bad` when the
-// LF comes without its CR.
+// npos while none has come and fewer than `window` bytes are here, or `bad`
+// when the LF comes without its CR or the window is full without one.
 constexpr std::size_t bad = std::string_view::npos - 1;
 std::size_t lineEnd(std::string_view s, std::size_t from, std::size_t window) {
   std::size_t lf = s.substr(0, std::min(s.size(), window)).find('\n', from);
-  if (lf == std::string_view::npos) return lf;
+  if (lf == std::string_view::npos) return s.size() >= window ? bad : lf;
   return lf > 0 && s[lf - 1] == '\r' ? lf : bad;
 }
 
@@ -326,7 +326,6 @@ Reader::Step Reader::readHead() {
     from = lf + 1;
   }
   if (end == std::string_view::npos) {
-    if (in.size() >= window) return refuse();
     if (!eof_) return Step::more;
     return in.empty() ? Step::gone : refuse();
   }
@@ -454,7 +453,6 @@ Reader::Step Reader::readBody() {
         std::size_t lf = lineEnd(in, scan_, kChunkLineLimit);
         if (lf == bad) return finish(BodyEnd::broken);
         if (lf == std::string_view::npos) {
-          if (in.size() >= kChunkLineLimit) return finish(BodyEnd::broken);
           scan_ = in.size();
           break;
         }
@@ -472,7 +470,6 @@ Reader::Step Reader::readBody() {
         std::size_t lf = lineEnd(in, scan_, window);
         if (lf == bad) return finish(BodyEnd::broken);
         if (lf == std::string_view::npos) {
-          if (in.size() >= window) return finish(BodyEnd::broken);
           scan_ = in.size();
           break;
         }

@@ -6,6 +6,22 @@ namespace tl::platform {
 
 namespace {
 
+// Calls `take` with each segment of `s` between any of `separators`, empty
+// ones and "." left out, until it returns false; false then.
+template <typename Take>
+bool eachSegment(std::string_view s, std::string_view separators, Take take) {
+  std::size_t i = 0;
+  while (i <= s.size()) {
+    std::size_t j = s.find_first_of(separators, i);
+    if (j == std::string_view::npos) j = s.size();
+    std::string_view seg = s.substr(i, j - i);
+    i = j + 1;
+    if (seg.empty() || seg == ".") continue;
+    if (!take(seg)) return false;
+  }
+  return true;
+}
+
 // Cleans `path` after its volume prefix of `at` bytes.
 std::string clean(const std::string& path, std::size_t at, char sep) {
   std::string volume = path.substr(0, at);
@@ -13,22 +29,15 @@ std::string clean(const std::string& path, std::size_t at, char sep) {
   std::vector<std::string_view> parts;
   std::string_view rest(path);
   rest.remove_prefix(at);
-  std::size_t i = 0;
-  while (i <= rest.size()) {
-    std::size_t j = rest.find(sep, i);
-    if (j == std::string_view::npos) j = rest.size();
-    std::string_view seg = rest.substr(i, j - i);
-    i = j + 1;
-    if (seg.empty() || seg == ".") continue;
-    if (seg == "..") {
-      if (!parts.empty() && parts.back() != "..")
-        parts.pop_back();
-      else if (!rooted)
-        parts.push_back(seg);
-      continue;
-    }
-    parts.push_back(seg);
-  }
+  eachSegment(rest, std::string_view(&sep, 1), [&](std::string_view seg) {
+    if (seg != "..")
+      parts.push_back(seg);
+    else if (!parts.empty() && parts.back() != "..")
+      parts.pop_back();
+    else if (!rooted)
+      parts.push_back(seg);
+    return true;
+  });
   std::string out = volume;
   if (rooted) out += sep;
   for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -95,17 +104,11 @@ std::string windowsCommandLine(const std::vector<std::string>& args) {
 }
 
 bool segments(std::string_view rel, std::string_view separators, std::vector<std::string>& out) {
-  std::size_t i = 0;
-  while (i <= rel.size()) {
-    std::size_t j = rel.find_first_of(separators, i);
-    if (j == std::string_view::npos) j = rel.size();
-    std::string_view seg = rel.substr(i, j - i);
-    i = j + 1;
-    if (seg.empty() || seg == ".") continue;
+  return eachSegment(rel, separators, [&](std::string_view seg) {
     if (seg == "..") return false;
     out.emplace_back(seg);
-  }
-  return true;
+    return true;
+  });
 }
 
 } // namespace tl::platform

@@ -11,7 +11,7 @@ import { tmpdir, userInfo } from 'node:os';
 import { dirname, join } from 'node:path';
 import net from 'node:net';
 import { startHost, underWine, bin, removeTree, ORIGIN } from '../support/host.mjs';
-import { startFakeVoice, hostCache } from '../support/fake-voice.mjs';
+import { startFakeVoice, hostCache, speechRequest } from '../support/fake-voice.mjs';
 import { startRelay } from '../support/relay.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -133,13 +133,10 @@ function descriptors(pid) {
 // One synthesis request on a connection of its own that closes after the
 // answer; resolves with the status once the host has closed it too.
 function speakOnce(text) {
-  const body = JSON.stringify({ text, lang: 'en', voice: 'corvel' });
   return new Promise((resolve, reject) => {
     const sock = net.connect(47811, '127.0.0.1');
     let got = '';
-    sock.on('connect', () => sock.end(
-      `POST /sayalong/sayalong-tts.php HTTP/1.1\r\nHost: 127.0.0.1:47811\r\nConnection: close\r\n` +
-      `Content-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`));
+    sock.on('connect', () => sock.end(speechRequest(text)));
     sock.on('data', (d) => { got += d.toString('latin1'); });
     sock.on('close', () => resolve(Number(got.split(' ')[1])));
     sock.on('error', reject);

@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
 import net from 'node:net';
 import { startRelay } from '../support/relay.mjs';
+import { speechRequest, holdSyntheses } from '../support/fake-voice.mjs';
 import { startHost, underWine, ORIGIN, parseAnswers, rawRequest } from '../support/host.mjs';
 
 // The server's call threads and the queue behind them.
@@ -20,14 +21,11 @@ const linuxOnly = { skip: underWine ? 'threads and limits are read from /proc' :
 // One synthesis request on a connection of its own. `answer` resolves with
 // the parsed answer once the server has sent it whole and closed.
 function speak(text) {
-  const body = JSON.stringify({ text, lang: 'en', voice: 'corvel' });
   const call = { done: false };
   call.answer = new Promise((resolve, reject) => {
     const sock = net.connect(47811, '127.0.0.1');
     const chunks = [];
-    sock.on('connect', () => sock.write(
-      `POST /sayalong/sayalong-tts.php HTTP/1.1\r\nHost: 127.0.0.1:47811\r\nConnection: close\r\n` +
-      `Content-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`));
+    sock.on('connect', () => sock.write(speechRequest(text)));
     sock.on('data', (d) => chunks.push(d));
     sock.on('close', () => {
       call.done = true;
@@ -36,18 +34,6 @@ function speak(text) {
     sock.on('error', reject);
   });
   return call;
-}
-
-// Holds every synthesis at the service until `release` is called.
-function holdSyntheses(voice) {
-  let release;
-  const held = new Promise((r) => { release = r; });
-  voice.setScript(async (r) => {
-    if (r.method !== 'POST') return undefined;
-    await held;
-    return { type: 'audio/mpeg', body: 'ID3 clip' };
-  });
-  return { release, seen: () => voice.requests.filter((r) => r.method === 'POST').length };
 }
 
 async function until(fn) {

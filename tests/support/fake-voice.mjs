@@ -225,3 +225,23 @@ export function hostCache() {
     remove() { rmSync(base, { recursive: true, force: true }); },
   };
 }
+
+// One synthesis request as the widget sends it, for a connection of its own
+// that the server closes after its answer.
+export function speechRequest(text) {
+  const body = JSON.stringify({ text, lang: 'en', voice: 'corvel' });
+  return `POST /sayalong/sayalong-tts.php HTTP/1.1\r\nHost: 127.0.0.1:47811\r\nConnection: close\r\n` +
+    `Content-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
+}
+
+// Holds every synthesis at `voice` until `release` is called.
+export function holdSyntheses(voice) {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  voice.setScript(async (r) => {
+    if (r.method !== 'POST') return undefined;
+    await held;
+    return { type: 'audio/mpeg', body: 'ID3 clip' };
+  });
+  return { release, seen: () => voice.requests.filter((r) => r.method === 'POST').length };
+}
