@@ -779,6 +779,8 @@
           if (!dashed) {
             dashed = true;
             ctx.setLineDash([4, 3]);
+            // The labels' halo leaves round joins behind: a box has square corners in every frame.
+            ctx.lineJoin = 'miter';
             ctx.strokeStyle = '#d2493a';
             ctx.lineWidth = 1.5;
             ctx.font = '13px "Segoe UI", sans-serif';

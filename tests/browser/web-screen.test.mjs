@@ -91,3 +91,27 @@ for (const scale of [1, 2]) {
     await page.context().close();
   });
 }
+
+// The context keeps its state from one frame to the next: a style set for the
+// labels must not reach the dead ends' boxes of the frame after.
+test("a dead end's dashed box has the same corners in the first frame and after a drag", async () => {
+  const joins = () => {
+    const P = CanvasRenderingContext2D.prototype, clear = P.clearRect, rect = P.strokeRect;
+    window.__joins = [];
+    P.clearRect = function (...a) { window.__joins.push([]); return clear.apply(this, a); };
+    P.strokeRect = function (...a) { window.__joins[window.__joins.length - 1]?.push(this.lineJoin); return rect.apply(this, a); };
+  };
+  const page = await env.open(ENTRIES, { viewport: { width: 1280, height: 800 }, before: (p) => p.addInitScript(joins) });
+  await page.waitForFunction(() => performance.getEntriesByName('web drawn').length > 0);
+  const first = await page.evaluate(() => window.__joins.length);
+  const box = await page.locator('.webbox canvas').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2 - 30, box.y + box.height / 2 - 10);
+  await page.mouse.up();
+  await page.waitForFunction((n) => window.__joins.length > n, first);
+  const frames = await page.evaluate(() => window.__joins.filter((f) => f.length > 0).map((f) => [...new Set(f)]));
+  assert.ok(frames.length >= 2, `at least two frames drew dead ends: ${frames.length}`);
+  assert.deepEqual(frames, frames.map(() => ['miter']), 'every box is stroked with square corners');
+  await page.context().close();
+});
