@@ -170,10 +170,11 @@ test('requests far past the server\'s read window in one go, answers small or to
   const files = sourceFiles();
   const small = files.filter((f) => f.bytes.length < 16384);
   assert.ok(small.length >= 2, 'small files');
-  // HEAD answers, which the socket takes at once, to requests that arrive
-  // in one packet after the server has found the connection empty: the
-  // first read fills the window to its last byte with the rest already
-  // there and no further packet to come. Then the same past many windows.
+  // HEAD answers, which the socket takes at once, to requests sent in one
+  // write after the server has found the connection empty: its first read
+  // fills the window to its last byte with the rest already there, which it
+  // must read without waiting for news of it. Then the same past many
+  // windows.
   const heads = (n) => Array.from({ length: n }, (_, i) => ['HEAD', small[i % small.length].path, i % 2 === 1]);
   for (const n of [330, 1500]) {
     const quick = await pipelined(heads(n), { idle: 100 });
