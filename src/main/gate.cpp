@@ -26,7 +26,10 @@ Response Gate::operator()(const Request& req) const {
     errorAnswer(res, 403, "not here");
     return res;
   }
-  clock_.exchange(platform::nowSeconds());
+  // Written once a second at most: every loop stamps it, and a write on each
+  // request would move its cache line between them on every answer.
+  std::int64_t now = platform::nowSeconds();
+  if (clock_.load(std::memory_order_relaxed) < now) clock_.store(now, std::memory_order_relaxed);
   if (req.path == kPing) {
     res.status = 204;
     return res;

@@ -69,14 +69,39 @@ std::string_view dateNow() {
   return text;
 }
 
+// Whether a connection's socket is known to hold no unread input, with
+// nothing run on its loop since it was found so. Then its next bytes come
+// with a readiness event still to be reported, and the connection waits for
+// it without first trying a read that would find nothing: one call fewer an
+// answer, as the next request of a keep-alive client mostly comes after its
+// answer. Any other work on the loop (a suspended send, a call answered off
+// the loop) may take that event with no wait to give it to, so it clears this.
+struct Quiet {
+  bool drained = false;
+};
+
 // Reads from the socket until the edge's reader has what it needs; false
 // when the connection failed (the client is gone: no answer).
-awaitable<bool> pull(tcp::socket& sock, edge::Reader& in, edge::Reader::Step& step) {
+awaitable<bool> pull(tcp::socket& sock, edge::Reader& in, edge::Reader::Step& step, Quiet& quiet) {
   while ((step = in.step()) == edge::Reader::Step::more) {
     error_code ec;
     std::span<char> room = in.space();
-    std::size_t n = co_await sock.async_read_some(asio::buffer(room.data(), room.size()),
-                                                  asio::redirect_error(use_awaitable, ec));
+    std::size_t n = 0;
+    if (platform::onWindows()) {
+      n = co_await sock.async_read_some(asio::buffer(room.data(), room.size()),
+                                        asio::redirect_error(use_awaitable, ec));
+    } else {
+      if (quiet.drained) {
+        co_await sock.async_wait(tcp::socket::wait_read, asio::redirect_error(use_awaitable, ec));
+        if (ec) co_return false;
+      }
+      n = sock.read_some(asio::buffer(room.data(), room.size()), ec); // the socket does not block
+      if (ec == asio::error::would_block) {
+        quiet.drained = true;
+        continue;
+      }
+      quiet.drained = !ec && n < room.size();
+    }
     if (ec == asio::error::eof) {
       in.ended();
     } else if (ec) {
@@ -118,13 +143,14 @@ void writeHead(std::string& head, const Response& res, bool bodyless, bool keepA
 constexpr std::size_t kSendFileFrom = 16384;
 
 // The head, then the file's bytes, as fast as the socket takes them.
-awaitable<bool> sendFile(tcp::socket& sock, std::intptr_t file, platform::Sending s) {
+awaitable<bool> sendFile(tcp::socket& sock, std::intptr_t file, platform::Sending s, Quiet& quiet) {
   error_code ec;
   if (!sock.native_non_blocking()) sock.native_non_blocking(true, ec);
   if (ec) co_return false;
   for (;;) {
     if (!platform::sendSome(static_cast<std::intptr_t>(sock.native_handle()), file, s)) co_return false;
     if (s.done()) co_return true;
+    quiet.drained = false;
     co_await sock.async_wait(tcp::socket::wait_write, asio::redirect_error(use_awaitable, ec));
     if (ec) co_return false;
   }
@@ -132,19 +158,32 @@ awaitable<bool> sendFile(tcp::socket& sock, std::intptr_t file, platform::Sendin
 
 // One gathered write of the head and the body, which is sent from where it
 // lies: a large file of the embedded tree from the tree's image, any other
-// body from memory.
+// body from memory. Off Windows what the socket takes at once goes without
+// a trip through the loop; the rest, if any, as the socket drains.
 awaitable<bool> write(tcp::socket& sock, std::string& head, const Response& res, bool headOnly,
-                      bool keepAlive, unsigned version) {
+                      bool keepAlive, unsigned version, Quiet& quiet) {
   bool bodyless = res.status == 204 || res.status == 304 || (res.status >= 100 && res.status < 200);
   writeHead(head, res, bodyless, keepAlive, version);
   std::string_view body = headOnly || bodyless ? std::string_view() : res.content();
   if (res.borrowed && body.size() >= kSendFileFrom) {
     const tree::Image& image = tree::image();
     std::int64_t at = image.offset(body);
-    if (at >= 0) co_return co_await sendFile(sock, image.file(), {head, static_cast<std::uint64_t>(at), body.size()});
+    if (at >= 0)
+      co_return co_await sendFile(sock, image.file(), {head, static_cast<std::uint64_t>(at), body.size()}, quiet);
   }
   std::array<asio::const_buffer, 2> parts{asio::buffer(head), asio::buffer(body.data(), body.size())};
   error_code ec;
+  if (!platform::onWindows()) {
+    std::size_t n = sock.write_some(parts, ec); // the socket does not block
+    if (ec && ec != asio::error::would_block) co_return false;
+    if (n >= head.size()) {
+      parts = {asio::buffer(body.data() + (n - head.size()), body.size() - (n - head.size())), asio::const_buffer()};
+    } else {
+      parts[0] += n;
+    }
+    if (parts[0].size() + parts[1].size() == 0) co_return true;
+  }
+  quiet.drained = false;
   co_await asio::async_write(sock, parts, asio::redirect_error(use_awaitable, ec));
   co_return !ec;
 }
@@ -176,29 +215,39 @@ template <typename Answer>
 awaitable<void> session(tcp::socket sock, Answer answer) {
   error_code ec;
   sock.set_option(tcp::no_delay(true), ec);
+  // Reads and writes are tried at once and waited for only when the socket
+  // has nothing or takes no more (see pull and write).
+  if (!platform::onWindows()) {
+    sock.non_blocking(true, ec);
+    if (ec) co_return;
+  }
   edge::Reader in;
   std::string head;
+  Quiet quiet;
   for (;;) {
     edge::Reader::Step step;
-    if (!co_await pull(sock, in, step) || step == edge::Reader::Step::gone) co_return;
+    if (!co_await pull(sock, in, step, quiet) || step == edge::Reader::Step::gone) co_return;
     edge::Taken& taken = in.taken();
     if (step == edge::Reader::Step::head && taken.refusal == 0) {
       if (taken.expectContinue) {
         static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        quiet.drained = false;
         co_await asio::async_write(sock, asio::buffer(kContinue), asio::redirect_error(use_awaitable, ec));
         if (ec) co_return;
       }
-      if (!co_await pull(sock, in, step)) co_return;
+      if (!co_await pull(sock, in, step, quiet)) co_return;
     }
     Response res;
     if (taken.refusal == 0) {
-      res = co_await answer(taken.req);
+      bool waited = false;
+      res = co_await answer(taken.req, waited);
+      if (waited) quiet.drained = false;
     } else {
       // Malformed framing, a refused head or a body cut short: the edge's
       // own answer, then close.
       errorAnswer(res, taken.refusal, taken.refusal == 501 ? "not implemented" : "bad request");
     }
-    if (!co_await write(sock, head, res, taken.headOnly, taken.keepAlive, taken.version)) co_return;
+    if (!co_await write(sock, head, res, taken.headOnly, taken.keepAlive, taken.version, quiet)) co_return;
     if (!taken.keepAlive) {
       co_await linger(sock);
       co_return;
@@ -209,7 +258,9 @@ awaitable<void> session(tcp::socket sock, Answer answer) {
 
 // An event loop and the one thread that runs it.
 struct Loop {
-  asio::io_context io;
+  // One thread runs it: the loop's own work then skips the locks that
+  // several would need (the acceptor and the call pool still post to it).
+  asio::io_context io{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
 
   bool start() {
@@ -260,8 +311,10 @@ struct Server::State {
   // Runs the handler where the request says: on the loop, or on the call
   // pool for one that may wait on the outside, then back on the loop. A
   // request the pool cannot take now is answered 503 at once.
-  awaitable<Response> answer(const Request& req) {
+  // `waited` tells whether it went off the loop.
+  awaitable<Response> answer(const Request& req, bool& waited) {
     if (!waits || !waits(req)) co_return handle(req);
+    waited = true;
     co_return co_await asio::async_initiate<decltype(use_awaitable), void(Response)>(
         [this, &req](auto done) {
           auto ex = asio::get_associated_executor(done);
@@ -314,7 +367,7 @@ struct Server::State {
       return true;
     }
     platform::keepPrivate(static_cast<std::intptr_t>(sock.native_handle()));
-    asio::co_spawn(loop.io, session(std::move(sock), [this](const Request& req) { return answer(req); }),
+    asio::co_spawn(loop.io, session(std::move(sock), [this](const Request& req, bool& waited) { return answer(req, waited); }),
                    asio::detached);
     return true;
   }
@@ -323,7 +376,8 @@ struct Server::State {
   // reading its request, then the bounded close.
   static awaitable<void> refuse(tcp::socket sock) {
     std::string head;
-    co_await write(sock, head, busy(), false, false, 11);
+    Quiet quiet;
+    co_await write(sock, head, busy(), false, false, 11, quiet);
     co_await linger(sock);
   }
 };

@@ -40,8 +40,10 @@ function sourceFiles() {
 
 // Sends `requests` ([method, path, gzip]) pipelined on one connection and
 // reads back one answer per request, HEAD answers without a body. `stall`
-// stops reading for that long once the first bytes are in.
-function pipelined(requests, { stall = 0 } = {}) {
+// stops reading for that long once the first bytes are in; `idle` waits that
+// long after connecting before sending, so the server has found nothing to
+// read first.
+function pipelined(requests, { stall = 0, idle = 0 } = {}) {
   return new Promise((resolve, reject) => {
     const sock = net.connect(47811, '127.0.0.1');
     let buf = Buffer.alloc(0), stalled = false;
@@ -60,7 +62,8 @@ function pipelined(requests, { stall = 0 } = {}) {
       }
       sock.end();
     };
-    sock.on('connect', () => {
+    sock.on('connect', async () => {
+      if (idle) await new Promise((r) => setTimeout(r, idle));
       sock.write(requests.map(([m, p, gz]) => `${m} ${p} HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n${gz ? 'Accept-Encoding: gzip\r\n' : ''}\r\n`).join(''));
     });
     sock.on('data', (d) => {
@@ -161,4 +164,60 @@ test('many connections at once, more than the server has threads, each pipelinin
       assert.deepEqual(fieldsBut(head.fields, 'date'), fieldsBut(get.fields, 'date'), `connection ${c}, ${f.name} HEAD`);
     });
   });
+});
+
+test('requests far past the server\'s read window in one go, answers small or to a reader that stalls: every answer whole, in order', async () => {
+  const files = sourceFiles();
+  const small = files.filter((f) => f.bytes.length < 16384);
+  assert.ok(small.length >= 2, 'small files');
+  // HEAD answers, which the socket takes at once, to requests sent in one
+  // write after the server has found the connection empty: its first read
+  // fills the window to its last byte with the rest already there, which it
+  // must read without waiting for news of it. Then the same past many
+  // windows.
+  const heads = (n) => Array.from({ length: n }, (_, i) => ['HEAD', small[i % small.length].path, i % 2 === 1]);
+  for (const n of [330, 1500]) {
+    const quick = await pipelined(heads(n), { idle: 100 });
+    assert.equal(quick.rest.length, 0);
+    quick.out.forEach((a, i) => assert.equal(a.status, 'HTTP/1.1 200 OK', `${n} HEAD requests: answer ${i}`));
+  }
+  // Then some megabytes of answers, sent from memory while the socket is
+  // full.
+  const one = small.flatMap((f) => [['GET', f.path, false], ['GET', f.path, true], ['HEAD', f.path, true]]);
+  const requests = Array.from({ length: Math.ceil(1500 / one.length) }, () => one).flat();
+  const { out, rest } = await pipelined(requests, { stall: 400, idle: 100 });
+  assert.equal(rest.length, 0, 'nothing after the last answer');
+  out.forEach((a, i) => {
+    const f = small[Math.floor((i % one.length) / 3)];
+    const [method, , gz] = requests[i];
+    assert.equal(a.status, 'HTTP/1.1 200 OK', `answer ${i}`);
+    if (method === 'HEAD') return assert.equal(a.body.length, 0);
+    const coded = a.fields.find(([k]) => k === 'content-encoding')?.[1] === 'gzip';
+    assert.ok(gz || !coded, `answer ${i}: gzip only when asked`);
+    assert.deepEqual(coded ? gunzipSync(a.body) : a.body, f.bytes, `answer ${i}, ${f.name}`);
+  });
+});
+
+test('requests that come in pieces, with pauses, on one connection kept alive: each answered once it is whole', async () => {
+  const f = sourceFiles().find((x) => x.name === 'style.css');
+  const sock = net.connect(47811, '127.0.0.1');
+  await new Promise((r, j) => { sock.once('connect', r); sock.once('error', j); });
+  let buf = Buffer.alloc(0);
+  sock.on('data', (d) => { buf = Buffer.concat([buf, d]); });
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const req = `GET ${f.path} HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n\r\n`;
+  // After each answer the connection has nothing left to read; the next
+  // request comes later, alone or split anywhere, the last piece holding
+  // the end of one request and the start of the next.
+  const splits = [[req], [req.slice(0, 1), req.slice(1)], [req.slice(0, 20), req.slice(20, -2), req.slice(-2)], [req + req.slice(0, 9), req.slice(9)]];
+  let answers = 0;
+  for (const pieces of splits) {
+    for (const p of pieces) { sock.write(p); await pause(60); }
+    answers += pieces.join('').split('\r\n\r\n').length - 1;
+    for (let t = 0; t < 100 && buf.toString('latin1').split('HTTP/1.1 200 OK').length - 1 < answers; t++) await pause(20);
+    assert.equal(buf.toString('latin1').split('HTTP/1.1 200 OK').length - 1, answers, `answers after ${pieces.length} piece(s)`);
+  }
+  const bodies = buf.toString('latin1').split('HTTP/1.1 200 OK').slice(1).map((a) => a.slice(a.indexOf('\r\n\r\n') + 4));
+  bodies.forEach((b, i) => assert.equal(b, f.bytes.toString('latin1'), `answer ${i}`));
+  sock.destroy();
 });
