@@ -123,18 +123,26 @@
 
   // The home view's markup is the same for the page's life (the catalogue
   // does not change after the start), so a revisit does not build it again.
+  // It comes in three parts: the title and the web's frame, the search's
+  // suggestions (one per entry) and the part below the web.
   var homeHTML = null;
   function homeMarkup() {
     var count = new Map();
     TL.forEach(function (n) { count.set(n.g, (count.get(n.g) || 0) + 1); });
-    return '<div class="intro"><h1>Follow the thread.</h1><p class="lede">' + TL.length +
-      ' conspiracy theories on one web. Tap any point to read what people claim beside the official account, then follow a thread to the next.</p></div>' +
-      webFrame() +
-      '<div class="wrap"><h2>Keep it offline</h2><p><button id="sv">Save articles for offline</button></p>' +
-      '<h2>Browse by subject</h2><div class="list">' +
-      G.filter(function (g) { return count.get(g[0]); }).map(function (g) {
-        return '<a href="#/list/g-' + esc(g[0]) + '"><b>' + esc(g[1]) + '</b><small>' + count.get(g[0]) + ' entries</small></a>';
-      }).join('') + '</div></div>';
+    var h = {
+      top: '<div class="intro"><h1>Follow the thread.</h1><p class="lede">' + TL.length +
+        ' conspiracy theories on one web. Tap any point to read what people claim beside the official account, then follow a thread to the next.</p></div>' +
+        webFrame(),
+      options: TL.map(function (n) { return '<option value="' + esc(n.t) + '"></option>'; }).join(''),
+      below: '<div class="wrap"><h2>Keep it offline</h2><p><button id="sv">Save articles for offline</button></p>' +
+        '<h2>Browse by subject</h2><div class="list">' +
+        G.filter(function (g) { return count.get(g[0]); }).map(function (g) {
+          return '<a href="#/list/g-' + esc(g[0]) + '"><b>' + esc(g[1]) + '</b><small>' + count.get(g[0]) + ' entries</small></a>';
+        }).join('') + '</div></div>',
+    };
+    var at = h.top.indexOf('</datalist>');
+    h.whole = h.top.slice(0, at) + h.options + h.top.slice(at) + h.below;
+    return h;
   }
   // The home view's elements of the last visit, kept when it is left: a
   // revisit puts them back as they came from the markup, with the canvas
@@ -142,20 +150,38 @@
   var homeKept = null;
   function home() {
     var view = $('#view');
+    if (homeHTML === null) homeHTML = homeMarkup();
     if (homeKept && homeAgain(homeKept)) view.replaceChildren.apply(view, homeKept);
+    else if (started) view.innerHTML = homeHTML.whole;
     else {
-      if (homeHTML === null) homeHTML = homeMarkup();
-      view.innerHTML = homeHTML;
+      // The page's start: the title and the frame first, laid out in the
+      // first frame; the search's suggestions and the part below the web,
+      // which the first screen does not show, in the frame after it (or when
+      // the page is parsed, if that comes first), so that neither frame's
+      // layout holds the page's thread long.
+      view.innerHTML = homeHTML.top;
+      started = true;
+      var frame = $('.webbox'), added = false;
+      var below = function () {
+        if (added || $('.webbox') !== frame) return;
+        added = true;
+        $('#all').innerHTML = homeHTML.options;
+        view.insertAdjacentHTML('beforeend', homeHTML.below);
+        homeDone(view);
+      };
+      requestAnimationFrame(function () { requestAnimationFrame(below); });
+      if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', below);
+      else soon(below);
+      soon(function () { if ($('.webbox') === frame) web(); });
+      return;
     }
+    homeDone(view);
+    web();
+  }
+  function homeDone(view) {
     homeKept = Array.prototype.slice.call(view.childNodes);
     var sv = $('#sv');
     sv.onclick = function () { saveAll(sv); };
-    // At the page's start the web is built in a task of its own: the script's
-    // first task (the catalogue index and this view) is long enough already.
-    if (started) { web(); return; }
-    started = true;
-    var frame = $('.webbox');
-    soon(function () { if ($('.webbox') === frame) web(); });
   }
   var started = false;
 
@@ -400,8 +426,7 @@
 
   function webFrame() {
     return '<div class="webbox">' +
-      '<div class="tools"><input id="q" list="all" placeholder="Find a theory" aria-label="Find a theory"><datalist id="all">' +
-      TL.map(function (n) { return '<option value="' + esc(n.t) + '"></option>'; }).join('') + '</datalist>' +
+      '<div class="tools"><input id="q" list="all" placeholder="Find a theory" aria-label="Find a theory"><datalist id="all"></datalist>' +
       '<button id="zi" aria-label="Zoom in">+</button><button id="zo" aria-label="Zoom out">−</button><button id="rnd">Surprise me</button></div>' +
       // After the tools, so that Tab reaches the web once past them.
       '<canvas role="application" tabindex="0" aria-label="Web of connected theories. Use the search or the lists above for a text version. ' + KEYS + '"></canvas>' +
@@ -1166,7 +1191,10 @@
     function both(r) {
       if (gone) return;
       place(r.X, r.Y);
-      warm(function () { begin(r); });
+      // Measuring starts in a task of its own: the first text measured in a
+      // page life costs a long moment.
+      if (m.warmed) warm(function () { begin(r); });
+      else soon(function () { m.warmed = true; warm(function () { begin(r); }); });
     }
     function begin() {
       if (gone) return;
