@@ -74,7 +74,7 @@ const outermost = (list) => list.filter((e) => !list.some((o) => o !== e && o.ts
 console.log(`main-thread tasks over ${min / 1000} ms at ${rate}x CPU (under a trace)`);
 for (const task of ev.filter((e) => e.name === 'ThreadControllerImpl::RunTask' && e.dur > min)) {
   const [t0, name] = phaseAt(task.ts);
-  console.log(`\n${name} +${((task.ts - t0) / 1000).toFixed(0)} ms: task of ${(task.dur / 1000).toFixed(1)} ms`);
+  console.log(`\n${name} +${((task.ts - t0) / 1000).toFixed(0)} ms: task of ${(task.dur / 1000).toFixed(1)} ms (thread time ${(task.tdur / 1000).toFixed(1)} ms)`);
   const inside = within(task, ev).filter((e) => !plumbing.has(e.name) && e.dur > 1000);
   (function show(list, level) {
     for (const top of outermost(list)) {
@@ -82,4 +82,13 @@ for (const task of ev.filter((e) => e.name === 'ThreadControllerImpl::RunTask' &
       if (level + 1 < depth) show(within(top, list).filter((e) => e.dur > 2000), level + 1);
     }
   })(inside, 0);
+}
+// The page's thread time from the phase's start to its first picture, in
+// every task: what a busy machine changes least.
+console.log('\nthread time of all main-thread tasks per phase, up to its first picture:');
+for (const [i, [t0, name]] of marks.entries()) {
+  const t1 = marks[i + 1] ? marks[i + 1][0] : Infinity;
+  const end = Math.min(t1, ...events.filter((e) => e.name === 'web drawn' && (e.ph === 'e' || e.ph === 'X') && e.ts >= t0 && e.ts < t1).map((e) => e.ts + (e.dur || 0)));
+  const busy = ev.filter((e) => e.name === 'ThreadControllerImpl::RunTask' && e.ts >= t0 && e.ts < end).reduce((a, e) => a + (e.tdur || 0), 0);
+  console.log(`  ${name.padEnd(8)} ${(busy / 1000).toFixed(1)} ms${end === t1 ? ' (no picture)' : ''}`);
 }
