@@ -156,9 +156,9 @@
     else {
       // The page's start: the title and the frame first, laid out in the
       // first frame; the search's suggestions and the part below the web,
-      // which the first screen does not show, in the frame after it (or when
-      // the page is parsed, if that comes first), so that neither frame's
-      // layout holds the page's thread long.
+      // which the first screen does not show, in a task after the frame that
+      // follows it (or when the page is parsed, if that comes first), and laid
+      // out in the next, so that no task parses and lays out all of them.
       view.innerHTML = homeHTML.top;
       started = true;
       var frame = $('.webbox'), added = false;
@@ -169,7 +169,7 @@
         view.insertAdjacentHTML('beforeend', homeHTML.below);
         homeDone(view);
       };
-      requestAnimationFrame(function () { requestAnimationFrame(below); });
+      requestAnimationFrame(function () { requestAnimationFrame(function () { soon(below); }); });
       if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', below);
       else soon(below);
       soon(function () { if ($('.webbox') === frame) web(); });
