@@ -156,9 +156,9 @@
     else {
       // The page's start: the title and the frame first, laid out in the
       // first frame; the search's suggestions and the part below the web,
-      // which the first screen does not show, in a task after the frame that
-      // follows it (or when the page is parsed, if that comes first), and laid
-      // out in the next, so that no task parses and lays out all of them.
+      // which the first screen does not show, in a task after that frame (or
+      // when the page is parsed, if that comes first), and laid out in a
+      // later one, so that no task parses and lays out all of them.
       view.innerHTML = homeHTML.top;
       started = true;
       var frame = $('.webbox'), added = false;
@@ -169,7 +169,7 @@
         view.insertAdjacentHTML('beforeend', homeHTML.below);
         homeDone(view);
       };
-      requestAnimationFrame(function () { requestAnimationFrame(function () { soon(below); }); });
+      requestAnimationFrame(function () { soon(below); });
       if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', below);
       else soon(below);
       soon(function () { if ($('.webbox') === frame) web(); });
@@ -933,15 +933,19 @@
 
     // Measures, in small tasks, the labels that the first draw of the fitted
     // view will need, so that the draw itself measures nothing.
+    // The first time in a page life, reading the frame's size (which may lay
+    // the page out) and the first text measured (which costs a long moment)
+    // take a task each.
     function warm(done) {
       fitView();
       legend();
       if (!ruler) { ruler = document.createElement('canvas').getContext('2d'); ruler.font = WFONT; }
       var st = {c: 0, placed: []};
-      (function part() {
+      function part() {
         if (gone) return;
         if (labelPass(null, ruler, null, st, performance.now() + 6)) done(); else soon(part);
-      })();
+      }
+      if (widths.size) part(); else soon(part);
     }
 
     function framePoint(e) {
@@ -1191,10 +1195,7 @@
     function both(r) {
       if (gone) return;
       place(r.X, r.Y);
-      // Measuring starts in a task of its own: the first text measured in a
-      // page life costs a long moment.
-      if (m.warmed) warm(function () { begin(r); });
-      else soon(function () { m.warmed = true; warm(function () { begin(r); }); });
+      warm(function () { begin(r); });
     }
     function begin() {
       if (gone) return;
