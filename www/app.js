@@ -123,26 +123,18 @@
 
   // The home view's markup is the same for the page's life (the catalogue
   // does not change after the start), so a revisit does not build it again.
-  // It comes in three parts: the title and the web's frame, the search's
-  // suggestions (one per entry) and the part below the web.
   var homeHTML = null;
   function homeMarkup() {
     var count = new Map();
     TL.forEach(function (n) { count.set(n.g, (count.get(n.g) || 0) + 1); });
-    var h = {
-      top: '<div class="intro"><h1>Follow the thread.</h1><p class="lede">' + TL.length +
-        ' conspiracy theories on one web. Tap any point to read what people claim beside the official account, then follow a thread to the next.</p></div>' +
-        webFrame(),
-      options: TL.map(function (n) { return '<option value="' + esc(n.t) + '"></option>'; }).join(''),
-      below: '<div class="wrap"><h2>Keep it offline</h2><p><button id="sv">Save articles for offline</button></p>' +
-        '<h2>Browse by subject</h2><div class="list">' +
-        G.filter(function (g) { return count.get(g[0]); }).map(function (g) {
-          return '<a href="#/list/g-' + esc(g[0]) + '"><b>' + esc(g[1]) + '</b><small>' + count.get(g[0]) + ' entries</small></a>';
-        }).join('') + '</div></div>',
-    };
-    var at = h.top.indexOf('</datalist>');
-    h.whole = h.top.slice(0, at) + h.options + h.top.slice(at) + h.below;
-    return h;
+    return '<div class="intro"><h1>Follow the thread.</h1><p class="lede">' + TL.length +
+      ' conspiracy theories on one web. Tap any point to read what people claim beside the official account, then follow a thread to the next.</p></div>' +
+      webFrame() +
+      '<div class="wrap"><h2>Keep it offline</h2><p><button id="sv">Save articles for offline</button></p>' +
+      '<h2>Browse by subject</h2><div class="list">' +
+      G.filter(function (g) { return count.get(g[0]); }).map(function (g) {
+        return '<a href="#/list/g-' + esc(g[0]) + '"><b>' + esc(g[1]) + '</b><small>' + count.get(g[0]) + ' entries</small></a>';
+      }).join('') + '</div></div>';
   }
   // The home view's elements of the last visit, kept when it is left: a
   // revisit puts them back as they came from the markup, with the canvas
@@ -150,38 +142,20 @@
   var homeKept = null;
   function home() {
     var view = $('#view');
-    if (homeHTML === null) homeHTML = homeMarkup();
     if (homeKept && homeAgain(homeKept)) view.replaceChildren.apply(view, homeKept);
-    else if (started) view.innerHTML = homeHTML.whole;
     else {
-      // The page's start: the title and the frame first, laid out in the
-      // first frame; the search's suggestions and the part below the web,
-      // which the first screen does not show, in a task after that frame (or
-      // when the page is parsed, if that comes first), and laid out in a
-      // later one, so that no task parses and lays out all of them.
-      view.innerHTML = homeHTML.top;
-      started = true;
-      var frame = $('.webbox'), added = false;
-      var below = function () {
-        if (added || $('.webbox') !== frame) return;
-        added = true;
-        $('#all').innerHTML = homeHTML.options;
-        view.insertAdjacentHTML('beforeend', homeHTML.below);
-        homeDone(view);
-      };
-      requestAnimationFrame(function () { soon(below); });
-      if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', below);
-      else soon(below);
-      soon(function () { if ($('.webbox') === frame) web(); });
-      return;
+      if (homeHTML === null) homeHTML = homeMarkup();
+      view.innerHTML = homeHTML;
     }
-    homeDone(view);
-    web();
-  }
-  function homeDone(view) {
     homeKept = Array.prototype.slice.call(view.childNodes);
     var sv = $('#sv');
     sv.onclick = function () { saveAll(sv); };
+    // At the page's start the web is built in a task of its own: the script's
+    // first task (the catalogue index and this view) is long enough already.
+    if (started) { web(); return; }
+    started = true;
+    var frame = $('.webbox');
+    soon(function () { if ($('.webbox') === frame) web(); });
   }
   var started = false;
 
@@ -426,7 +400,8 @@
 
   function webFrame() {
     return '<div class="webbox">' +
-      '<div class="tools"><input id="q" list="all" placeholder="Find a theory" aria-label="Find a theory"><datalist id="all"></datalist>' +
+      '<div class="tools"><input id="q" list="all" placeholder="Find a theory" aria-label="Find a theory"><datalist id="all">' +
+      TL.map(function (n) { return '<option value="' + esc(n.t) + '"></option>'; }).join('') + '</datalist>' +
       '<button id="zi" aria-label="Zoom in">+</button><button id="zo" aria-label="Zoom out">−</button><button id="rnd">Surprise me</button></div>' +
       // After the tools, so that Tab reaches the web once past them.
       '<canvas role="application" tabindex="0" aria-label="Web of connected theories. Use the search or the lists above for a text version. ' + KEYS + '"></canvas>' +
@@ -933,19 +908,15 @@
 
     // Measures, in small tasks, the labels that the first draw of the fitted
     // view will need, so that the draw itself measures nothing.
-    // The first time in a page life, reading the frame's size (which may lay
-    // the page out) and the first text measured (which costs a long moment)
-    // take a task each.
     function warm(done) {
       fitView();
       legend();
       if (!ruler) { ruler = document.createElement('canvas').getContext('2d'); ruler.font = WFONT; }
       var st = {c: 0, placed: []};
-      function part() {
+      (function part() {
         if (gone) return;
         if (labelPass(null, ruler, null, st, performance.now() + 6)) done(); else soon(part);
-      }
-      if (widths.size) part(); else soon(part);
+      })();
     }
 
     function framePoint(e) {
