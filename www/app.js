@@ -136,9 +136,18 @@
         return '<a href="#/list/g-' + esc(g[0]) + '"><b>' + esc(g[1]) + '</b><small>' + count.get(g[0]) + ' entries</small></a>';
       }).join('') + '</div></div>';
   }
+  // The home view's elements of the last visit, kept when it is left: a
+  // revisit puts them back as they came from the markup, with the canvas
+  // whose buffer is already made, instead of parsing and allocating anew.
+  var homeKept = null;
   function home() {
-    if (homeHTML === null) homeHTML = homeMarkup();
-    $('#view').innerHTML = homeHTML;
+    var view = $('#view');
+    if (homeKept && homeAgain(homeKept)) view.replaceChildren.apply(view, homeKept);
+    else {
+      if (homeHTML === null) homeHTML = homeMarkup();
+      view.innerHTML = homeHTML;
+    }
+    homeKept = Array.prototype.slice.call(view.childNodes);
     var sv = $('#sv');
     sv.onclick = function () { saveAll(sv); };
     // At the page's start the web is built in a task of its own: the script's
@@ -149,6 +158,31 @@
     soon(function () { if ($('.webbox') === frame) web(); });
   }
   var started = false;
+
+  // Whether the kept home elements can come back, and if so makes them as
+  // the markup gives them: what a visit of the web changes is undone; a page
+  // translated since, or an offline save begun from the button, rebuilds.
+  function homeAgain(nodes) {
+    var box = null;
+    for (var i = 0; i < nodes.length; i++) if (nodes[i].classList && nodes[i].classList.contains('webbox')) box = nodes[i];
+    var sv = box && box.parentNode === null ? nodes[nodes.length - 1].querySelector('#sv') : null;
+    if (!sv || sv.hasAttribute('aria-disabled') || sv.textContent !== 'Save articles for offline' ||
+      /translated-/.test(document.documentElement.className) || box.dataset.translated) return false;
+    var cv = box.querySelector('canvas'), peek = box.querySelector('.peek'), wh = box.querySelector('.wh');
+    box.classList.remove('on');
+    var wait = box.querySelector('.wait');
+    if (wait) wait.remove();
+    peek.hidden = true;
+    peek.textContent = '';
+    wh.textContent = '';
+    wh.classList.remove('on');
+    box.querySelector('.sr').textContent = '';
+    box.querySelector('.kh').removeAttribute('style');
+    box.querySelector('#q').value = '';
+    // Hidden until the first draw: the buffer still holds the last visit's picture.
+    cv.setAttribute('style', 'visibility: hidden');
+    return true;
+  }
 
   var LISTS = {
     o: ['Theories', 'Claims that are still argued over, or that nobody has settled.'],
@@ -663,6 +697,7 @@
   function web() {
     var box = $('.webbox'), cv = box.querySelector('canvas'), peek = box.querySelector('.peek');
     var ctx = cv.getContext('2d');
+    var bound = new AbortController(); // this visit's listeners on the frame's elements
     var d = window.devicePixelRatio || 1;
 
     var m = webModel(), N = m.N, idx = m.idx, E = m.E, stubs = m.stubs, entries = m.entries, ranked = m.ranked;
@@ -1005,7 +1040,7 @@
       e.preventDefault();
       pick(null);
       cv.focus({preventScroll: true});
-    });
+    }, {signal: bound.signal});
 
     cv.onpointerdown = function (e) {
       if (!ready) return;
@@ -1074,10 +1109,10 @@
       if (dy === 0) return;
       var f = Math.pow(dy < 0 ? 1.12 : 0.89, Math.min(1, Math.abs(dy) / 100));
       zoom(f, pt.x, pt.y, true);
-    }, {passive: false});
+    }, {passive: false, signal: bound.signal});
     // One finger scrolls the page (the canvas leaves it to the browser); two
     // move and zoom the web, so the browser must not take them as a scroll.
-    cv.addEventListener('touchmove', function (e) { if (e.touches.length > 1 && e.cancelable) e.preventDefault(); }, {passive: false});
+    cv.addEventListener('touchmove', function (e) { if (e.touches.length > 1 && e.cancelable) e.preventDefault(); }, {passive: false, signal: bound.signal});
     var hintTimer = 0;
     function hint(t) {
       var el = box.querySelector('.wh');
@@ -1117,7 +1152,17 @@
     box.classList.add('on');
     function onResize() { room(); if (ready) { size(false); kb.resized(); } }
     window.addEventListener('resize', onResize);
-    stop = function () { gone = true; if (pending) cancelAnimationFrame(pending); pending = 0; window.removeEventListener('resize', onResize); };
+    stop = function () {
+      gone = true;
+      if (pending) cancelAnimationFrame(pending);
+      pending = 0;
+      window.removeEventListener('resize', onResize);
+      // The frame's elements may come back on the next visit: they keep no
+      // listener or timer of this one.
+      bound.abort();
+      clearTimeout(hintTimer);
+      if (/translated-/.test(document.documentElement.className)) box.dataset.translated = '1';
+    };
     // The first draw waits for the positions, then for the widths of the
     // labels it will show.
     function both(r) {
@@ -1131,6 +1176,7 @@
       var wait = box.querySelector('.wait');
       if (wait) wait.remove();
       size(true);
+      if (cv.style.visibility) { cv.style.removeProperty('visibility'); if (!cv.getAttribute('style')) cv.removeAttribute('style'); }
       // The keys, the live region and a trace asked for by the address start
       // with the first picture, once there are positions to move between.
       kb = webKeys({
@@ -1138,7 +1184,7 @@
         sel: function () { return sel; },
         // The view, set first when a new zoom and offsets are given.
         view: function (nz, nox, noy) { if (nz !== undefined) { z = nz; ox = nox; oy = noy; } return {z: z, ox: ox, oy: oy, W: W, H: H}; },
-        pick: pick, fly: fly, zoom: zoom, draw: draw, reveal: reveal, room: clearPart,
+        pick: pick, fly: fly, zoom: zoom, draw: draw, reveal: reveal, room: clearPart, signal: bound.signal,
       });
       kb.start();
       try { performance.measure('web drawn', {start: t0, end: performance.now()}); } catch (e) { /* timing is a bonus */ }
@@ -1317,7 +1363,7 @@
       if (!b || !s) return;
       var id = Array.from(s.n.adj)[Number(b.dataset.i)];
       if (id !== undefined) arrive = 'Followed the thread from ' + s.n.t + ' to ' + by.get(id).t + '. ';
-    }, true);
+    }, {capture: true, signal: w.signal});
 
     // The entry nearest the selection within 45 degrees of the direction on
     // screen, else the nearest anywhere on that side; with nothing selected,
@@ -1369,7 +1415,7 @@
         if (s) { var p = at(s, w.view()); w.zoom(f, p[0], p[1]); } else w.zoom(f);
       } else return;
       e.preventDefault();
-    });
+    }, {signal: w.signal});
 
     // The clear part of the frame: beside the panel the chain's steps are
     // named, in the band above it numbered.

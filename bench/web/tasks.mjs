@@ -8,18 +8,18 @@
 // Not a test: run it by hand, from the repository root, in a network namespace
 // of its own (the port is fixed):
 //
-//   tests/support/isolated node bench/web/tasks.mjs <threadloom> [cpu rate, 4] [threshold ms, 25]
+//   tests/support/isolated node bench/web/tasks.mjs <threadloom> [cpu rate, 4] [threshold ms, 25] [depth, 2]
 //
 // The trace itself slows the page down, so read the parts against each other,
 // and take durations from visit.mjs.
 import { spawn } from 'node:child_process';
 import { resolve } from 'node:path';
 
-const [binArg, rateArg = '4', minArg = '25'] = process.argv.slice(2);
+const [binArg, rateArg = '4', minArg = '25', depthArg = '2'] = process.argv.slice(2);
 if (!binArg) { console.error('usage: tasks.mjs <threadloom> [cpu rate] [threshold ms]'); process.exit(2); }
 process.env.TL_BIN = resolve(binArg);
 const { launchBrowser, PAGE } = await import('../../tests/support/host.mjs');
-const rate = Number(rateArg), min = Number(minArg) * 1000;
+const rate = Number(rateArg), min = Number(minArg) * 1000, depth = Number(depthArg);
 
 const proc = spawn(process.env.TL_BIN, [], { env: { ...process.env, TL_NOOPEN: '1' }, stdio: 'ignore' });
 for (let i = 0; ; i++) {
@@ -74,10 +74,21 @@ const outermost = (list) => list.filter((e) => !list.some((o) => o !== e && o.ts
 console.log(`main-thread tasks over ${min / 1000} ms at ${rate}x CPU (under a trace)`);
 for (const task of ev.filter((e) => e.name === 'ThreadControllerImpl::RunTask' && e.dur > min)) {
   const [t0, name] = phaseAt(task.ts);
-  console.log(`\n${name} +${((task.ts - t0) / 1000).toFixed(0)} ms: task of ${(task.dur / 1000).toFixed(1)} ms`);
+  console.log(`\n${name} +${((task.ts - t0) / 1000).toFixed(0)} ms: task of ${(task.dur / 1000).toFixed(1)} ms (thread time ${(task.tdur / 1000).toFixed(1)} ms)`);
   const inside = within(task, ev).filter((e) => !plumbing.has(e.name) && e.dur > 1000);
-  for (const top of outermost(inside)) {
-    console.log(`  ${(top.dur / 1000).toFixed(1).padStart(6)} ${label(top)}`);
-    for (const part of outermost(within(top, inside).filter((e) => e.dur > 2000))) console.log(`  ${(part.dur / 1000).toFixed(1).padStart(10)} ${label(part)}`);
-  }
+  (function show(list, level) {
+    for (const top of outermost(list)) {
+      console.log(`  ${' '.repeat(4 * level)}${(top.dur / 1000).toFixed(1).padStart(6)} ${label(top)}`);
+      if (level + 1 < depth) show(within(top, list).filter((e) => e.dur > 2000), level + 1);
+    }
+  })(inside, 0);
+}
+// The page's thread time from the phase's start to its first picture, in
+// every task: what a busy machine changes least.
+console.log('\nthread time of all main-thread tasks per phase, up to its first picture:');
+for (const [i, [t0, name]] of marks.entries()) {
+  const t1 = marks[i + 1] ? marks[i + 1][0] : Infinity;
+  const end = Math.min(t1, ...events.filter((e) => e.name === 'web drawn' && (e.ph === 'e' || e.ph === 'X') && e.ts >= t0 && e.ts < t1).map((e) => e.ts + (e.dur || 0)));
+  const busy = ev.filter((e) => e.name === 'ThreadControllerImpl::RunTask' && e.ts >= t0 && e.ts < end).reduce((a, e) => a + (e.tdur || 0), 0);
+  console.log(`  ${name.padEnd(8)} ${(busy / 1000).toFixed(1)} ms${end === t1 ? ' (no picture)' : ''}`);
 }
