@@ -6,7 +6,8 @@
 //   - the time from navigation to the web drawn (the page's "web drawn"
 //     mark's end, which follows its first draw),
 //   - the longest main-thread task (Long Tasks API, from the first script on)
-//     on the first visit, on the way to a list (not the web's), on a revisit
+//     on the first visit, on the way to a list (not the web's), a search in
+//     it, an entry page and the Files section, on a revisit
 //     of home within the page life, after a reload, while dragging the web
 //     (60 moves), while zooming it (60 wheel turns with Ctrl held) and while
 //     scrolling the page over it (60 plain wheel turns), each phase's tasks
@@ -77,11 +78,24 @@ async function once(browser, rate) {
   const first = await drawnAt(cdp);
   await page.waitForTimeout(300); // the tasks that follow the first picture
   const phase = (name) => inPage(cdp, `window.__phase = ${JSON.stringify(name)}`);
-  // A revisit of home in the same page life.
   await phase('list');
   await inPage(cdp, "location.hash = '#/list/o'");
   await until(cdp, "document.querySelector('#view h1')");
   await page.waitForTimeout(300);
+  // A search in the list that keeps most of its cards, an entry page with
+  // many threads, and the Files section (its age question answered before).
+  await phase('search');
+  await inPage(cdp, "(() => { const q = document.querySelector('#lq'); q.value = 'e'; q.dispatchEvent(new Event('input')); })()");
+  await page.waitForTimeout(300);
+  await phase('entry');
+  await inPage(cdp, "location.hash = '#/t/mkultra'");
+  await until(cdp, "document.querySelector('#view h1')");
+  await page.waitForTimeout(300);
+  await phase('files');
+  await inPage(cdp, "localStorage.setItem('tl18', '1'); location.hash = '#/varnell'");
+  await until(cdp, "document.querySelector('#vn h1')");
+  await page.waitForTimeout(300);
+  // A revisit of home in the same page life.
   await phase('revisit');
   await inPage(cdp, "location.hash = '#/'");
   await drawnAt(cdp, 2);
@@ -133,7 +147,7 @@ try {
   }
 } finally { await browser.close(); }
 
-const phases = ['first', 'list', 'revisit', 'reload', 'drag', 'zoom', 'scroll'];
+const phases = ['first', 'list', 'search', 'entry', 'files', 'revisit', 'reload', 'drag', 'zoom', 'scroll'];
 console.log(`web on a visit: shipped catalogue, 1280 x 800, fresh context each time, ${rounds} rounds, medians (worst)`);
 console.log(`${'build'.padEnd(40)} cpu ${'drawn ms'.padStart(16)} ${'reload drawn'.padStart(16)} ` + phases.map((p) => `${('task ' + p).padStart(16)}`).join(' '));
 bins.forEach((bin, b) => {

@@ -1,5 +1,5 @@
 // Screenshots of the pages as readers meet them, for looking at by hand (not
-// a test): home, an entry, a traced 20-link thread, the Files section and the
+// a test): home, a list, an entry, a traced 20-link thread, the Files section and the
 // age gate at 320, 390 and 1280 px wide and at 200 % zoom of a 1280 × 800
 // window. Run inside tests/support/isolated with TL_BIN set; the pictures go
 // to the folder named on the command line.
@@ -18,6 +18,7 @@ const SIZES = [
 ];
 const VIEWS = [
   ['home', '#/'],
+  ['list', '#/list/o'],
   ['entry', '#/t/roswell'],
   ['thread', '#/thread/china-1421/ev1'],
   ['files', '#/varnell', true],
