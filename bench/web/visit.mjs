@@ -78,23 +78,20 @@ async function once(browser, rate) {
   const first = await drawnAt(cdp);
   await page.waitForTimeout(300); // the tasks that follow the first picture
   const phase = (name) => inPage(cdp, `window.__phase = ${JSON.stringify(name)}`);
-  await phase('list');
-  await inPage(cdp, "location.hash = '#/list/o'");
-  await until(cdp, "document.querySelector('#view h1')");
-  await page.waitForTimeout(300);
+  // A phase that runs `go` in the page, waits for `shown` there, then for
+  // the tasks that follow.
+  const view = async (name, go, shown) => {
+    await phase(name);
+    await inPage(cdp, go);
+    if (shown) await until(cdp, shown);
+    await page.waitForTimeout(300);
+  };
+  await view('list', "location.hash = '#/list/o'", "document.querySelector('#view h1')");
   // A search in the list that keeps most of its cards, an entry page with
   // many threads, and the Files section (its age question answered before).
-  await phase('search');
-  await inPage(cdp, "(() => { const q = document.querySelector('#lq'); q.value = 'e'; q.dispatchEvent(new Event('input')); })()");
-  await page.waitForTimeout(300);
-  await phase('entry');
-  await inPage(cdp, "location.hash = '#/t/mkultra'");
-  await until(cdp, "document.querySelector('#view h1')");
-  await page.waitForTimeout(300);
-  await phase('files');
-  await inPage(cdp, "localStorage.setItem('tl18', '1'); location.hash = '#/varnell'");
-  await until(cdp, "document.querySelector('#vn h1')");
-  await page.waitForTimeout(300);
+  await view('search', "(() => { const q = document.querySelector('#lq'); q.value = 'e'; q.dispatchEvent(new Event('input')); })()");
+  await view('entry', "location.hash = '#/t/mkultra'", "document.querySelector('#view h1')");
+  await view('files', "localStorage.setItem('tl18', '1'); location.hash = '#/varnell'", "document.querySelector('#vn h1')");
   // A revisit of home in the same page life.
   await phase('revisit');
   await inPage(cdp, "location.hash = '#/'");

@@ -142,11 +142,10 @@ void writeHead(std::string& head, const Response& res, bool bodyless, bool keepA
 // it, one gathered write costs less than the extra calls.
 constexpr std::size_t kSendFileFrom = 16384;
 
-// The head, then the file's bytes, as fast as the socket takes them.
+// The head, then the file's bytes, as fast as the socket takes them (the
+// session made it non-blocking, as sendSome needs).
 awaitable<bool> sendFile(tcp::socket& sock, std::intptr_t file, platform::Sending s, Quiet& quiet) {
   error_code ec;
-  if (!sock.native_non_blocking()) sock.native_non_blocking(true, ec);
-  if (ec) co_return false;
   for (;;) {
     if (!platform::sendSome(static_cast<std::intptr_t>(sock.native_handle()), file, s)) co_return false;
     if (s.done()) co_return true;

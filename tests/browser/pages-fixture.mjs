@@ -89,6 +89,12 @@ export async function serveCatalogue(page, entries, { extra = {} } = {}) {
   await page.route('**/sayalong/sayalong.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' }));
 }
 
+// Resolves once the page has run `n` animation frames: what a change asked
+// for is then drawn.
+export function frames(page, n = 2) {
+  return page.evaluate((k) => new Promise((ok) => { (function f(i) { if (!i) ok(); else requestAnimationFrame(() => f(i - 1)); })(k); }), n);
+}
+
 // One host and one browser per test file; `open` gives a fresh page on them.
 export async function setup() {
   const host = await startHost();

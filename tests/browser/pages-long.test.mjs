@@ -5,7 +5,7 @@
 // the browser skip cards away from the screen must still give all of this.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { setup, generated } from './pages-fixture.mjs';
+import { setup, generated, frames } from './pages-fixture.mjs';
 
 let env;
 before(async () => { env = await setup(); });
@@ -32,7 +32,6 @@ const heights = (page) => page.evaluate(() => {
   all.remove();
   return { now, full };
 });
-const frames = (page, n = 3) => page.evaluate((k) => new Promise((ok) => { (function f(i) { if (!i) ok(); else requestAnimationFrame(() => f(i - 1)); })(k); }), n);
 
 const ENTRIES = generated();
 const THEORIES = ENTRIES.filter((e) => e.s === 'o');
@@ -65,7 +64,7 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 320, height: 640 
     assert.equal(await page.evaluate((t) => window.find(t), LAST.t), true);
     assert.equal(await page.evaluate(() => window.getSelection().anchorNode?.parentElement?.closest('#ls a')?.getAttribute('href')), `#/t/${LAST.id}`);
     await page.evaluate(() => { window.getSelection().removeAllRanges(); scrollTo(0, 0); });
-    await frames(page);
+    await frames(page, 3);
     // Tab from the list's last control goes through every card in order, each shown and still.
     await page.focus('#add');
     const seen = [];
@@ -79,13 +78,13 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 320, height: 640 
     assert.deepEqual(seen.map((s) => s[0]), THEORIES.map((e) => `#/t/${e.id}`));
     assert.deepEqual(seen.filter((s) => !s[1]), [], 'each card focused by Tab is scrolled to');
     const at = await page.evaluate(() => document.activeElement.getBoundingClientRect().top);
-    await frames(page);
+    await frames(page, 3);
     assert.equal(await page.evaluate(() => document.activeElement.getBoundingClientRect().top), at, 'the focused card holds still');
     // End goes to the very end, and back up by pages, nothing moves.
     await page.keyboard.press('End');
     // The key's scroll may be animated: it ends at the bottom, which stays put.
     await page.waitForFunction(() => Math.abs(scrollY + innerHeight - document.documentElement.scrollHeight) < 1, null, { timeout: 5000 });
-    await frames(page);
+    await frames(page, 3);
     assert.ok(Math.abs(await page.evaluate(() => scrollY + innerHeight - document.documentElement.scrollHeight)) < 1, 'End reaches the end');
     for (let i = 0; i < 8; i++) { await page.keyboard.press('PageUp'); await frames(page, 2); }
     assert.deepEqual(await page.evaluate(() => window.__shifts), []);
@@ -101,7 +100,7 @@ test('a search or a subject that leaves cards far down the list shows them at th
   await page.fill('#lq', LAST.t);
   assert.deepEqual(await page.evaluate(() => [[...document.querySelectorAll('#ls > a')].map((a) => a.getAttribute('href')), document.querySelector('#ln').textContent]),
     [[`#/t/${LAST.id}`], '1 entry']);
-  await frames(page);
+  await frames(page, 3);
   assert.equal(await page.evaluate(() => document.querySelector('#ls b').checkVisibility({ contentVisibilityAuto: true })), true, 'the card is drawn');
   // A subject of the theories: the filtered cards, their heights the true ones.
   await page.fill('#lq', '');

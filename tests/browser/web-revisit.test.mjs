@@ -5,7 +5,7 @@
 // on any change of view (title, focus on the heading).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { setup, generated } from './pages-fixture.mjs';
+import { setup, generated, frames } from './pages-fixture.mjs';
 import { fit, expectedFrame, sameFrame, transformOf, smallCatalogue } from './web-reference.mjs';
 import { openWeb } from './web-open.mjs';
 
@@ -15,8 +15,6 @@ after(async () => {
   await env.close();
   assert.deepEqual(env.errors, [], 'no page script failed');
 });
-
-const settled = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
 
 // What the page shows of the web, with the label widths of its font.
 async function seen(page, L) {
@@ -64,7 +62,7 @@ async function home(page) {
   const n = await page.evaluate(() => window.__frames.length);
   await page.evaluate(() => { location.hash = '#/'; });
   await page.waitForFunction((k) => window.__frames.length > k, n);
-  await settled(page);
+  await frames(page);
 }
 
 for (const [name, entries] of [['40 entries', smallCatalogue()], ['the shipped scale', generated()]]) {
@@ -119,11 +117,11 @@ for (const [name, ready, act] of [
     await away(page);
     await home(page);
     await ready(page, await page.locator('.webbox canvas').boundingBox(), L);
-    await settled(page);
+    await frames(page);
     const s0 = await seen(page, L);
     await act(page);
     await page.waitForFunction((k) => window.__frames.length > k, s0.frames);
-    await settled(page);
+    await frames(page);
     const s = await seen(page, L);
     assert.equal(s.frames, s0.frames + 1, 'one frame for one input');
     const v = transformOf(s.last, L), f = fit(L.box, s.W, s.H);

@@ -5,7 +5,7 @@
 // canvas's own pixels, not a rescaled copy.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { setup, generated } from './pages-fixture.mjs';
+import { setup, generated, frames } from './pages-fixture.mjs';
 
 const ENTRIES = generated();
 let env;
@@ -21,7 +21,7 @@ after(async () => {
 // call before, so that a comparison of two unchanged pictures cannot pass
 // for one of a redrawn picture.
 async function onScreen(page) {
-  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await frames(page);
   await page.waitForTimeout(100);
   // The canvas's content is snapped to whole pixels: its box may start at a
   // fraction of one (the text above it), its picture does not.
@@ -110,8 +110,8 @@ test("a dead end's dashed box has the same corners in the first frame and after 
   await page.mouse.move(box.x + box.width / 2 - 30, box.y + box.height / 2 - 10);
   await page.mouse.up();
   await page.waitForFunction((n) => window.__joins.length > n, first);
-  const frames = await page.evaluate(() => window.__joins.filter((f) => f.length > 0).map((f) => [...new Set(f)]));
-  assert.ok(frames.length >= 2, `at least two frames drew dead ends: ${frames.length}`);
-  assert.deepEqual(frames, frames.map(() => ['miter']), 'every box is stroked with square corners');
+  const drawn = await page.evaluate(() => window.__joins.filter((f) => f.length > 0).map((f) => [...new Set(f)]));
+  assert.ok(drawn.length >= 2, `at least two frames drew dead ends: ${drawn.length}`);
+  assert.deepEqual(drawn, drawn.map(() => ['miter']), 'every box is stroked with square corners');
   await page.context().close();
 });
