@@ -366,6 +366,16 @@ struct Server::State {
       return true;
     }
     platform::keepPrivate(static_cast<std::intptr_t>(sock.native_handle()));
+    // A descriptor freed between the failed hold and the accept went to this
+    // client. Were it served, it could hold the last descriptor for as long
+    // as it stays, and every client after it would wait unanswered in the
+    // queue: it is told to come back, and its descriptor is held back again
+    // once its answer has gone. (Windows has no descriptor limit to hold
+    // one back for.)
+    if (!spare && !platform::onWindows() && !(spare = platform::holdSpare())) {
+      asio::co_spawn(loop.io, refuse(std::move(sock)), asio::detached);
+      return true;
+    }
     asio::co_spawn(loop.io, session(std::move(sock), [this](const Request& req, bool& waited) { return answer(req, waited); }),
                    asio::detached);
     return true;
