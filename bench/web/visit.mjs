@@ -71,10 +71,10 @@ const until = (cdp, test) => inPage(cdp, `new Promise((ok, no) => { const t0 = D
 })(); })`);
 // The end of the k-th "web drawn" measure, in ms after navigation.
 // The longest main-thread task of the page from its first input event to
-// its last animation frame or input, from a DevTools trace taken around
+// the last task that ran its script (a draw in a task of its own), from a DevTools trace taken around
 // `act`. The categories are few: the full timeline's (as in frames.mjs)
 // make a drawing task half as long again.
-const DRAWS = new Set(['EventDispatch', 'FireAnimationFrame', 'CanvasRenderingContext2D::FinalizeFrame']);
+const DRAWS = new Set(['EventDispatch', 'FireAnimationFrame', 'FunctionCall']);
 async function tracedLongest(cdp, act) {
   const events = [];
   const collect = (d) => events.push(...d.value);
