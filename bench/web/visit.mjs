@@ -69,11 +69,10 @@ const until = (cdp, test) => inPage(cdp, `new Promise((ok, no) => { const t0 = D
   let v; try { v = (${test}); } catch (e) { v = false; }
   if (v) ok(v); else if (Date.now() - t0 > 60000) no(new Error('timed out: ' + ${JSON.stringify(test)})); else setTimeout(poll, 10);
 })(); })`);
-// The end of the k-th "web drawn" measure, in ms after navigation.
 // The longest main-thread task of the page from its first input event to
-// the last task that ran its script (a draw in a task of its own), from a DevTools trace taken around
-// `act`. The categories are few: the full timeline's (as in frames.mjs)
-// make a drawing task half as long again.
+// the last task that ran its script (a draw in a task of its own), from a
+// DevTools trace taken around `act`. The categories are few: the full
+// timeline's (as in frames.mjs) make a drawing task half as long again.
 const DRAWS = new Set(['EventDispatch', 'FireAnimationFrame', 'FunctionCall']);
 async function tracedLongest(cdp, act) {
   const events = [];
@@ -98,6 +97,7 @@ async function tracedLongest(cdp, act) {
   tasks.forEach((t, i) => { if (has(t, [...DRAWS])) last = i; });
   return first < 0 ? 0 : Math.max(0, ...tasks.slice(first, last + 1).map((t) => t.dur / 1000));
 }
+// The end of the k-th "web drawn" measure, in ms after navigation.
 const drawnAt = (cdp, k = 1) => until(cdp, `(() => { const d = performance.getEntriesByName('web drawn'); return d.length >= ${k} && d[${k} - 1].startTime + d[${k} - 1].duration; })()`);
 
 async function once(browser, rate) {
