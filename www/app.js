@@ -765,16 +765,22 @@
     }
 
     // Continuous input (a drag, a pinch, the wheel) can come faster than
-    // frames: it asks for one draw on the next animation frame, which paints
-    // its latest state once. Every other change draws at once, and a draw at
-    // once takes the place of one asked for.
-    var pending = 0;
+    // frames: it asks for one draw a frame, which paints its latest state.
+    // That draw is a task of its own, just after the animation frame: without
+    // a GPU a canvas is rasterised on the page's thread at the end of the
+    // task that drew on it, and the frame's input, paint and commit together
+    // with the draw and its raster were one task too long for a slow
+    // machine. Every other change draws at once, and a draw at once takes
+    // the place of one asked for.
+    var pending = 0, queued = false, after = new MessageChannel();
+    after.port1.onmessage = function () { if (queued) draw(); };
     function drawSoon() {
-      if (!pending) pending = requestAnimationFrame(function () { pending = 0; draw(); });
+      if (!pending && !queued) pending = requestAnimationFrame(function () { pending = 0; queued = true; after.port2.postMessage(null); });
     }
 
     function draw() {
       if (pending) { cancelAnimationFrame(pending); pending = 0; }
+      queued = false;
       var F = sel || hov;
       ctx.setTransform(d, 0, 0, d, 0, 0);
       ctx.clearRect(0, 0, W, H);
@@ -1051,18 +1057,33 @@
       // zooms by its whole change however its fingers' moves interleave.
       if (P.size === 2) { var two = Array.from(P.values()); pd = Math.hypot(two[0].x - two[1].x, two[0].y - two[1].y); }
     };
+    // Lights the node under a hovering pointer: true when that asks for a draw.
+    function hover(e) {
+      var o = hit(e);
+      if (o === hov) return false;
+      hov = o && o.dead === null ? o : null;
+      cv.style.cursor = o ? 'pointer' : 'grab';
+      return true;
+    }
+    // A hovering pointer is answered on its raw move, which comes in a task
+    // of its own, so that its draw and the draw's raster are not part of the
+    // frame's task (see drawSoon). Raw moves can come faster than frames:
+    // after one draw, a later change waits for the frame's own move.
+    var raw = 'onpointerrawupdate' in cv, rawDrew = false, late = false;
+    if (raw) {
+      cv.addEventListener('pointerrawupdate', function (e) {
+        if (!ready || P.has(e.pointerId) || !hover(e)) return;
+        if (rawDrew) late = true; else { rawDrew = true; draw(); }
+      }, {signal: bound.signal});
+    }
     cv.onpointermove = function (e) {
       if (!ready) return;
-      var pt = framePoint(e);
       if (!P.has(e.pointerId)) {
-        var o = hit(e);
-        if (o !== hov) {
-          hov = o && o.dead === null ? o : null;
-          cv.style.cursor = o ? 'pointer' : 'grab';
-          draw();
-        }
+        if (raw ? late : hover(e)) draw();
+        rawDrew = late = false;
         return;
       }
+      var pt = framePoint(e);
       if (P.size === 2) {
         var was = Array.from(P.values());
         P.set(e.pointerId, pt);
@@ -1091,7 +1112,7 @@
     };
     function lift(e, up) {
       if (!ready) return;
-      if (pending) draw(); // the drag's last position, painted before anything else
+      if (pending || queued) draw(); // the drag's last position, painted before anything else
       P.delete(e.pointerId);
       pd = 0;
       if (up && mv < 8) pick(hit(e));
@@ -1156,6 +1177,8 @@
       gone = true;
       if (pending) cancelAnimationFrame(pending);
       pending = 0;
+      queued = false;
+      after.port1.close();
       window.removeEventListener('resize', onResize);
       // The frame's elements may come back on the next visit: they keep no
       // listener or timer of this one.

@@ -11,7 +11,12 @@
 //     of home within the page life, after a reload, while dragging the web
 //     (60 moves), while zooming it (60 wheel turns with Ctrl held) and while
 //     scrolling the page over it (60 plain wheel turns), each phase's tasks
-//     counted apart.
+//     counted apart;
+//   - for dragging, zooming and scrolling also the longest main-thread task
+//     from a light DevTools trace of the phase (top-level tasks and the
+//     timeline's events only), whatever its length: a check on the Long
+//     Tasks API where a draw runs in a task of its own, whose canvas is
+//     rasterised as that task ends.
 // The builds alternate from round to round, so both see the same machine.
 // Not a test: run it by hand, from the repository root, in a network
 // namespace of its own (the port is fixed):
@@ -64,6 +69,34 @@ const until = (cdp, test) => inPage(cdp, `new Promise((ok, no) => { const t0 = D
   let v; try { v = (${test}); } catch (e) { v = false; }
   if (v) ok(v); else if (Date.now() - t0 > 60000) no(new Error('timed out: ' + ${JSON.stringify(test)})); else setTimeout(poll, 10);
 })(); })`);
+// The longest main-thread task of the page from its first input event to
+// the last task that ran its script (a draw in a task of its own), from a
+// DevTools trace taken around `act`. The categories are few: the full
+// timeline's (as in frames.mjs) make a drawing task half as long again.
+const DRAWS = new Set(['EventDispatch', 'FireAnimationFrame', 'FunctionCall']);
+async function tracedLongest(cdp, act) {
+  const events = [];
+  const collect = (d) => events.push(...d.value);
+  cdp.on('Tracing.dataCollected', collect);
+  const done = new Promise((ok) => cdp.once('Tracing.tracingComplete', ok));
+  await cdp.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: ['toplevel', 'devtools.timeline'] } });
+  await act();
+  await cdp.send('Tracing.end');
+  await done;
+  cdp.off('Tracing.dataCollected', collect);
+  const x = events.filter((e) => e.ph === 'X');
+  const main = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain' && x.some((d) => d.name === 'EventDispatch' && d.pid === e.pid && d.tid === e.tid));
+  if (!main) return 0;
+  const th = x.filter((e) => e.pid === main.pid && e.tid === main.tid);
+  const runs = th.filter((e) => e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask');
+  const tasks = runs.filter((t) => !runs.some((o) => o !== t && o.ts <= t.ts && o.ts + o.dur >= t.ts + t.dur)).sort((a, b) => a.ts - b.ts);
+  const marks = th.filter((e) => DRAWS.has(e.name));
+  const has = (t, names) => marks.some((m) => names.includes(m.name) && m.ts >= t.ts && m.ts <= t.ts + t.dur);
+  const first = tasks.findIndex((t) => has(t, ['EventDispatch']));
+  let last = -1;
+  tasks.forEach((t, i) => { if (has(t, [...DRAWS])) last = i; });
+  return first < 0 ? 0 : Math.max(0, ...tasks.slice(first, last + 1).map((t) => t.dur / 1000));
+}
 // The end of the k-th "web drawn" measure, in ms after navigation.
 const drawnAt = (cdp, k = 1) => until(cdp, `(() => { const d = performance.getEntriesByName('web drawn'); return d.length >= ${k} && d[${k} - 1].startTime + d[${k} - 1].duration; })()`);
 
@@ -100,22 +133,29 @@ async function once(browser, rate) {
   // Dragging and zooming, as a mouse does it.
   const box = await inPage(cdp, "(() => { const r = document.querySelector('.webbox canvas').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; })()");
   const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+  const traced = {};
   await phase('drag');
-  await page.mouse.move(cx, cy);
-  await page.mouse.down();
-  for (let i = 1; i <= 60; i++) await page.mouse.move(cx + 200 * Math.sin(i / 10), cy + 120 * Math.cos(i / 13));
-  await page.mouse.up();
-  await page.waitForTimeout(300);
+  traced.drag = await tracedLongest(cdp, async () => {
+    await page.mouse.move(cx, cy);
+    await page.mouse.down();
+    for (let i = 1; i <= 60; i++) await page.mouse.move(cx + 200 * Math.sin(i / 10), cy + 120 * Math.cos(i / 13));
+    await page.mouse.up();
+    await page.waitForTimeout(300);
+  });
   // A plain wheel scrolls the page past the web; Ctrl with it zooms the web.
   await phase('zoom');
-  await page.mouse.move(cx, cy);
-  await page.keyboard.down('Control');
-  for (let i = 0; i < 60; i++) await page.mouse.wheel(0, i % 30 < 15 ? -100 : 100);
-  await page.keyboard.up('Control');
-  await page.waitForTimeout(300);
+  traced.zoom = await tracedLongest(cdp, async () => {
+    await page.mouse.move(cx, cy);
+    await page.keyboard.down('Control');
+    for (let i = 0; i < 60; i++) await page.mouse.wheel(0, i % 30 < 15 ? -100 : 100);
+    await page.keyboard.up('Control');
+    await page.waitForTimeout(300);
+  });
   await phase('scroll');
-  for (let i = 0; i < 60; i++) await page.mouse.wheel(0, i % 30 < 15 ? 100 : -100);
-  await page.waitForTimeout(300);
+  traced.scroll = await tracedLongest(cdp, async () => {
+    for (let i = 0; i < 60; i++) await page.mouse.wheel(0, i % 30 < 15 ? 100 : -100);
+    await page.waitForTimeout(300);
+  });
   const before = await inPage(cdp, 'window.__long');
   // A reload: the observer starts again with the new document.
   await page.reload();
@@ -125,7 +165,7 @@ async function once(browser, rate) {
   await ctx.close();
   const longest = {};
   for (const [p, d] of [...before, ...after]) longest[p] = Math.max(longest[p] || 0, d);
-  return { first, reloaded, longest };
+  return { first, reloaded, longest, traced };
 }
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[s.length >> 1] : NaN; };
@@ -146,13 +186,17 @@ try {
 
 const phases = ['first', 'list', 'search', 'entry', 'files', 'revisit', 'reload', 'drag', 'zoom', 'scroll'];
 console.log(`web on a visit: shipped catalogue, 1280 x 800, fresh context each time, ${rounds} rounds, medians (worst)`);
-console.log(`${'build'.padEnd(40)} cpu ${'drawn ms'.padStart(16)} ${'reload drawn'.padStart(16)} ` + phases.map((p) => `${('task ' + p).padStart(16)}`).join(' '));
+const tracedPhases = ['drag', 'zoom', 'scroll'];
+console.log(`${'build'.padEnd(40)} cpu ${'drawn ms'.padStart(16)} ${'reload drawn'.padStart(16)} ` + phases.map((p) => `${('task ' + p).padStart(16)}`).join(' ') + ' ' +
+  tracedPhases.map((p) => `${('traced ' + p).padStart(16)}`).join(' '));
 bins.forEach((bin, b) => {
   for (const rate of [1, 4]) {
     const rs = res[b][rate];
     const cell = (xs) => `${median(xs).toFixed(0)} (${Math.max(...xs).toFixed(0)})`.padStart(16);
     console.log(`${bin.slice(-40).padEnd(40)} ${rate}x  ${cell(rs.map((x) => x.first))} ${cell(rs.map((x) => x.reloaded))} ` +
-      phases.map((p) => cell(rs.map((x) => x.longest[p] || 0))).join(' '));
+      phases.map((p) => cell(rs.map((x) => x.longest[p] || 0))).join(' ') + ' ' +
+      tracedPhases.map((p) => cell(rs.map((x) => x.traced[p]))).join(' '));
   }
 });
-console.log('(task: the longest main-thread task of the phase, 0 when none passed 50 ms)');
+console.log('(task: the longest main-thread task of the phase, 0 when none passed 50 ms;');
+console.log(' traced: the longest task from a trace of the phase, whatever its length; tracing adds to it)');

@@ -3,7 +3,7 @@
 // edges give the view transform) and from the peek panel and the prompt.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { setup, HOSTILE } from './pages-fixture.mjs';
+import { setup, HOSTILE, frames } from './pages-fixture.mjs';
 import { layout, fit, recorder, transformOf, browserTrig, smallCatalogue } from './web-reference.mjs';
 import { clearPart } from './web-open.mjs';
 
@@ -367,5 +367,137 @@ test('labels: a 34-character title shows whole, a 35-character one as 32 charact
     assert.ok((await labels()).includes(shown), `${q} is labelled ${shown}`);
     assert.ok(!(await labels()).includes(q) || q === shown);
   }
+  await w.page.context().close();
+});
+
+// Events given to the canvas in one task of the page, as a fast device gives
+// several within one frame; resolves with the number of draws by then, by the
+// animation frame that follows and after two more frames.
+function burst(page, events) {
+  return page.evaluate((evs) => new Promise((ok) => {
+    const cv = document.querySelector('.webbox canvas'), r = cv.getBoundingClientRect(), n0 = window.__frames.length;
+    for (const [type, x, y, dy] of evs) {
+      const at = { clientX: r.left + x, clientY: r.top + y, bubbles: true, cancelable: true };
+      cv.dispatchEvent(type === 'wheel' ? new WheelEvent('wheel', { ...at, deltaY: dy, ctrlKey: true })
+        : new PointerEvent(type, { ...at, pointerId: 1, pointerType: 'mouse', isPrimary: true }));
+    }
+    const now = window.__frames.length - n0;
+    requestAnimationFrame(() => {
+      const inFrame = window.__frames.length - n0;
+      requestAnimationFrame(() => requestAnimationFrame(() => ok({ now, inFrame, later: window.__frames.length - n0, top: r.top, left: r.left })));
+    });
+  }), events);
+}
+
+test('a burst of drag moves or wheel turns is drawn once, at its last state, after the frame that took it', async () => {
+  const w = await web();
+  const v = w.fitted;
+  const [ex, ey] = w.empty(v);
+  await w.move(ex, ey);
+  await w.page.mouse.down();
+  const moves = Array.from({ length: 20 }, (_, i) => ['pointermove', ex + 3 * (i + 1), ey + 2 * (i + 1)]);
+  let got = await burst(w.page, moves);
+  // Not in the events' task, nor in the animation frame's (which, with the
+  // frame's paint and the canvas's raster, is what made a frame too long).
+  const counts = ({ now, inFrame, later }) => ({ now, inFrame, later });
+  assert.deepEqual(counts(got), { now: 0, inFrame: 0, later: 1 }, 'twenty moves');
+  sameView(await w.view(), { z: v.z, ox: v.ox + 60, oy: v.oy + 40 }, 'after the moves');
+  // Released before the asked-for draw: the release draws the last position at once.
+  const [lx, ly] = [ex + 60, ey + 40];
+  const held = await w.page.evaluate(([x, y]) => {
+    const cv = document.querySelector('.webbox canvas'), r = cv.getBoundingClientRect(), n0 = window.__frames.length;
+    const at = { clientX: r.left + x, clientY: r.top + y, bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true };
+    cv.dispatchEvent(new PointerEvent('pointermove', { ...at, clientX: r.left + x + 10 }));
+    cv.dispatchEvent(new PointerEvent('pointerup', { ...at, clientX: r.left + x + 10 }));
+    return { drawn: window.__frames.length - n0, n: window.__frames.length };
+  }, [lx, ly]);
+  assert.equal(held.drawn, 1, 'the release draws what was asked for');
+  await frames(w.page, 3);
+  assert.equal(await w.frames(), held.n, 'and nothing is drawn after it');
+  sameView(await w.view(), { z: v.z, ox: v.ox + 70, oy: v.oy + 40 }, 'after the release');
+  await w.page.mouse.up();
+
+  // Five Ctrl + wheel notches about one point: one draw, five steps of 1.12.
+  const before = await w.view();
+  got = await burst(w.page, Array.from({ length: 5 }, () => ['wheel', 300, 300, -100]));
+  assert.deepEqual(counts(got), { now: 0, inFrame: 0, later: 1 }, 'five wheel turns');
+  // A wheel event's position is in whole pixels of the window.
+  const [px, py] = [Math.trunc(got.left + 300) - got.left, Math.trunc(got.top + 300) - got.top];
+  const after = await w.view();
+  close(after.z, before.z * 1.12 ** 5, 'zoom', 1e-9);
+  close((px - after.ox) / after.z, (px - before.ox) / before.z, 'fixed x', 1e-6);
+  close((py - after.oy) / after.z, (py - before.oy) / before.z, 'fixed y', 1e-6);
+  await w.page.context().close();
+});
+
+test('moves spread over many frames draw at most once a frame', async () => {
+  const w = await web();
+  const v = w.fitted;
+  const [ex, ey] = w.empty(v);
+  await w.move(ex, ey);
+  await w.page.mouse.down();
+  // Forty moves, one every few milliseconds, each in a task of its own.
+  const got = await w.page.evaluate(([x0, y0]) => new Promise((ok) => {
+    const cv = document.querySelector('.webbox canvas'), r = cv.getBoundingClientRect(), n0 = window.__frames.length;
+    let ticks = 0, on = true;
+    (function tick() { if (on) { ticks++; requestAnimationFrame(tick); } })();
+    let i = 0;
+    (function next() {
+      i++;
+      cv.dispatchEvent(new PointerEvent('pointermove', { clientX: r.left + x0 + i, clientY: r.top + y0, bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true }));
+      if (i < 40) setTimeout(next, 4);
+      else requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => { on = false; ok({ draws: window.__frames.length - n0, ticks }); })));
+    })();
+  }), [ex, ey]);
+  assert.ok(got.draws >= 1 && got.draws <= got.ticks, `${got.draws} draws in ${got.ticks} animation frames`);
+  sameView(await w.view(), { z: v.z, ox: v.ox + 40, oy: v.oy }, 'after the moves');
+  await w.page.mouse.up();
+  await w.page.context().close();
+});
+
+test('leaving home with a draw asked for draws nothing more', async () => {
+  const w = await web();
+  const v = w.fitted;
+  const [ex, ey] = w.empty(v);
+  await w.move(ex, ey);
+  await w.page.mouse.down();
+  const got = await w.page.evaluate(([x, y]) => new Promise((ok) => {
+    const cv = document.querySelector('.webbox canvas'), r = cv.getBoundingClientRect(), n0 = window.__frames.length;
+    cv.dispatchEvent(new PointerEvent('pointermove', { clientX: r.left + x + 30, clientY: r.top + y, bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true }));
+    // In the frame that would hand the draw on, the reader goes to a list.
+    requestAnimationFrame(() => {
+      history.replaceState(null, '', '#/list/o');
+      window.dispatchEvent(new HashChangeEvent('hashchange'));
+      requestAnimationFrame(() => requestAnimationFrame(() => ok(window.__frames.length - n0)));
+    });
+  }), [ex, ey]);
+  assert.equal(got, 0);
+  await w.page.mouse.up();
+  await w.page.context().close();
+});
+
+test('hover answers the first raw move at once and the rest with the frame\'s move, lit as the last', async () => {
+  const w = await web();
+  const v = w.fitted;
+  const n = w.lone(v), at = w.at(n, v), away = w.empty(v);
+  // Ten raw moves between the node and empty space in one task, then the frame's move at the last.
+  const got = await w.page.evaluate(([a, b]) => {
+    const cv = document.querySelector('.webbox canvas'), r = cv.getBoundingClientRect(), n0 = window.__frames.length;
+    const ev = (type, [x, y]) => cv.dispatchEvent(new PointerEvent(type, { clientX: r.left + x, clientY: r.top + y, bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true }));
+    for (let i = 0; i < 10; i++) ev('pointerrawupdate', i % 2 ? a : b);
+    const raw = window.__frames.length - n0;
+    ev('pointermove', a);
+    return { raw, move: window.__frames.length - n0 - raw };
+  }, [at, away]);
+  assert.deepEqual(got, { raw: 1, move: 1 });
+  assert.equal(hot(await w.frame()), n.adj.length + (n.adj.length <= 1 ? 1 : 0));
+  assert.equal(await w.cursor(), 'pointer');
+  // A raw move that changes nothing draws nothing, nor does the frame's move after it.
+  const same = await w.page.evaluate((a) => {
+    const cv = document.querySelector('.webbox canvas'), r = cv.getBoundingClientRect(), n0 = window.__frames.length;
+    for (const type of ['pointerrawupdate', 'pointermove']) cv.dispatchEvent(new PointerEvent(type, { clientX: r.left + a[0] + 1, clientY: r.top + a[1], bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true }));
+    return window.__frames.length - n0;
+  }, at);
+  assert.equal(same, 0);
   await w.page.context().close();
 });
