@@ -37,7 +37,9 @@ bool start(const std::string& program, const std::vector<std::string>& args, boo
 void keepPrivate(std::intptr_t socket);
 
 // A read-only file holding `bytes`, which sockets are sent from without a
-// copy through this process (sendSome): on Linux a sealed in-memory file.
+// copy through this process (sendSome): on Linux an unnamed file on the
+// cache folder's file system, read-only, or where there is none a sealed
+// in-memory file.
 // -1 where the system offers none (on Windows its TransmitFile runs two at
 // a time on client editions; elsewhere, for now) or it cannot be made.
 // The file lives as long as the process. Once one exists, a socket whose

@@ -129,24 +129,48 @@ void keepPrivate(std::intptr_t socket) {
   if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
-std::intptr_t sendableFile(std::string_view bytes) {
 #ifdef __linux__
+namespace {
+
+bool writeAll(int fd, std::string_view bytes); // below
+
+// An unnamed file on the cache folder's file system, in its page cache,
+// opened read-only once written: sendfile takes a file's pages there a run
+// at a time, where from an in-memory file it looks up each page alone (some
+// 5 to 7 µs of CPU an answer of 100 KB). Made read-only for its owner, and
+// with no name, so no other descriptor to it can be opened for writing.
+// -1 where the folder is missing or its file system has no unnamed files.
+int diskImage(std::string_view bytes) {
+  std::string dir = cacheHome();
+  if (dir.empty()) return -1;
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  int ro = -1;
+  if (writeAll(fd, bytes) && ::fchmod(fd, 0400) == 0)
+    ro = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+  ::close(fd);
+  return ro;
+}
+
+// A sealed in-memory file: nothing, this process included, can change it.
+int memoryImage(std::string_view bytes) {
   int fd = ::memfd_create("threadloom-pages", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return -1;
-  for (std::string_view rest = bytes; !rest.empty();) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return -1;
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  // Sealed: nothing, this process included, can change what is sent.
-  if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+  if (!writeAll(fd, bytes) || ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
     ::close(fd);
     return -1;
   }
+  return fd;
+}
+
+} // namespace
+#endif
+
+std::intptr_t sendableFile(std::string_view bytes) {
+#ifdef __linux__
+  int fd = diskImage(bytes);
+  if (fd < 0) fd = memoryImage(bytes);
+  if (fd < 0) return -1;
   // sendfile takes no MSG_NOSIGNAL: a peer that has gone must not end the
   // process. Children get the default back (start).
   ::signal(SIGPIPE, SIG_IGN);

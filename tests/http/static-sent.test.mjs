@@ -2,18 +2,17 @@
 // however it is sent (large bodies go from a file the system sends from,
 // small ones from memory): each form exactly the source file's bytes, GET's
 // fields equal to HEAD's, answers back to back on one connection framed to
-// the byte, a reader that stalls and one that leaves mid-answer.
-import { test, before, after } from 'node:test';
+// the byte, a reader that stalls and one that leaves mid-answer. Off Windows
+// the file sent from lies on the cache folder's file system when there is
+// one, in memory when not: both are run.
+import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import net from 'node:net';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { gunzipSync } from 'node:zlib';
-import { startHost, root } from '../support/host.mjs';
-
-let host;
-before(async () => { host = await startHost(); });
-after(async () => { await host?.stop(); });
+import { startHost, root, underWine } from '../support/host.mjs';
 
 // The tree's files as the build embeds them: the build settings (defaults
 // here) in place of the placeholders of the text files.
@@ -82,142 +81,163 @@ function pipelined(requests, { stall = 0, idle = 0 } = {}) {
 
 const fieldsBut = (fields, ...names) => fields.filter(([k]) => !names.includes(k));
 
-test('every file, each form, GET and HEAD: the source bytes, and GET\'s fields are HEAD\'s', async () => {
-  const files = sourceFiles();
-  assert.ok(files.some((f) => f.bytes.length > 65536), 'a large file is among them');
-  const requests = files.flatMap((f) => [['GET', f.path, false], ['HEAD', f.path, false], ['GET', f.path, true], ['HEAD', f.path, true]]);
-  const { out, rest } = await pipelined(requests);
-  assert.equal(rest.length, 0, 'nothing after the last answer');
-  files.forEach((f, i) => {
-    const [get, head, getGz, headGz] = out.slice(4 * i, 4 * i + 4);
-    for (const a of [get, head, getGz, headGz]) assert.equal(a.status, 'HTTP/1.1 200 OK', f.name);
-    assert.deepEqual(get.body, f.bytes, `${f.name}: the file's bytes`);
-    assert.deepEqual(fieldsBut(get.fields, 'date'), fieldsBut(head.fields, 'date'), `${f.name}: the same fields as HEAD`);
-    assert.deepEqual(fieldsBut(getGz.fields, 'date'), fieldsBut(headGz.fields, 'date'), `${f.name} gzip: the same fields as HEAD`);
-    const field = (a, k) => a.fields.find(([n]) => n === k)?.[1];
-    assert.equal(Number(field(get, 'content-length')), f.bytes.length, f.name);
-    assert.equal(Number(field(getGz, 'content-length')), getGz.body.length, f.name);
-    if (field(getGz, 'content-encoding') === 'gzip') assert.deepEqual(gunzipSync(getGz.body), f.bytes, `${f.name}: gzip unpacks to the file`);
-    else assert.deepEqual(getGz.body, f.bytes, `${f.name}: no copy, the file as it is`);
+const scratch = mkdtempSync(join(tmpdir(), 'static-sent-'));
+after(() => rmSync(scratch, { recursive: true, force: true }));
+// [name, cache folder, whether it exists]
+const backings = [['a cache folder', join(scratch, 'cache'), true], ...(underWine ? [] : [['no cache folder', join(scratch, 'missing'), false]])];
+
+for (const [backing, cache, made] of backings) describe(backing, () => {
+  let host;
+  before(async () => {
+    if (made) mkdirSync(cache);
+    host = await startHost({ env: { XDG_CACHE_HOME: cache } });
   });
-  // The fields of a large file and a small one, in order, as they were.
-  const named = (name, gz) => out[4 * files.findIndex((f) => f.name === name) + (gz ? 2 : 0)];
-  for (const [name, gz, type] of [['app.js', false, 'text/javascript; charset=utf-8'], ['app.js', true, 'text/javascript; charset=utf-8'], ['style.css', true, 'text/css; charset=utf-8']]) {
-    const a = named(name, gz);
-    assert.deepEqual(a.fields.map(([k]) => k), ['date', 'cache-control', 'content-type', 'vary', ...(gz ? ['content-encoding'] : []), 'content-length'], `${name}${gz ? ' gzip' : ''}`);
-    assert.equal(a.fields.find(([k]) => k === 'content-type')[1], type);
-  }
-});
+  after(async () => { await host?.stop(); });
 
-test('the largest file many times over to a reader that stalls, then to one that leaves mid-answer', async () => {
-  const big = sourceFiles().reduce((a, b) => (b.bytes.length > a.bytes.length ? b : a));
-  // Some megabytes: more than the socket buffers hold while the reader waits.
-  const many = Array.from({ length: 40 }, (_, i) => ['GET', big.path, i % 2 === 1]);
-  const { out } = await pipelined(many, { stall: 400 });
-  const gz = out[1].body;
-  out.forEach((a, i) => assert.deepEqual(a.body, i % 2 ? gz : big.bytes, `answer ${i}`));
-  assert.deepEqual(gunzipSync(gz), big.bytes);
-
-  // A reader that resets the connection with answers still going out: the
-  // program goes on answering.
-  await new Promise((resolve) => {
-    const sock = net.connect(47811, '127.0.0.1', () => {
-      sock.write(many.map(([m, p]) => `${m} ${p} HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n\r\n`).join(''));
+  test('every file, each form, GET and HEAD: the source bytes, and GET\'s fields are HEAD\'s', async () => {
+    const files = sourceFiles();
+    assert.ok(files.some((f) => f.bytes.length > 65536), 'a large file is among them');
+    const requests = files.flatMap((f) => [['GET', f.path, false], ['HEAD', f.path, false], ['GET', f.path, true], ['HEAD', f.path, true]]);
+    const { out, rest } = await pipelined(requests);
+    assert.equal(rest.length, 0, 'nothing after the last answer');
+    if (!underWine) {
+      // Where the large bodies were sent from: a file with no name on the
+      // cache folder's file system, else the in-memory one.
+      const open = readdirSync(`/proc/${host.proc.pid}/fd`).map((fd) => { try { return readlinkSync(`/proc/${host.proc.pid}/fd/${fd}`); } catch { return ''; } });
+      const image = open.filter((l) => l.endsWith(' (deleted)') && (l.startsWith(scratch) || l.startsWith('/memfd:')));
+      assert.deepEqual(image.map((l) => l.startsWith(cache + '/')), [made], `one image, ${made ? 'on disk' : 'in memory'}: ${open.join(', ')}`);
+    }
+    files.forEach((f, i) => {
+      const [get, head, getGz, headGz] = out.slice(4 * i, 4 * i + 4);
+      for (const a of [get, head, getGz, headGz]) assert.equal(a.status, 'HTTP/1.1 200 OK', f.name);
+      assert.deepEqual(get.body, f.bytes, `${f.name}: the file's bytes`);
+      assert.deepEqual(fieldsBut(get.fields, 'date'), fieldsBut(head.fields, 'date'), `${f.name}: the same fields as HEAD`);
+      assert.deepEqual(fieldsBut(getGz.fields, 'date'), fieldsBut(headGz.fields, 'date'), `${f.name} gzip: the same fields as HEAD`);
+      const field = (a, k) => a.fields.find(([n]) => n === k)?.[1];
+      assert.equal(Number(field(get, 'content-length')), f.bytes.length, f.name);
+      assert.equal(Number(field(getGz, 'content-length')), getGz.body.length, f.name);
+      if (field(getGz, 'content-encoding') === 'gzip') assert.deepEqual(gunzipSync(getGz.body), f.bytes, `${f.name}: gzip unpacks to the file`);
+      else assert.deepEqual(getGz.body, f.bytes, `${f.name}: no copy, the file as it is`);
     });
-    sock.once('data', () => { sock.resetAndDestroy(); resolve(); });
-    sock.on('error', () => {});
+    // The fields of a large file and a small one, in order, as they were.
+    const named = (name, gz) => out[4 * files.findIndex((f) => f.name === name) + (gz ? 2 : 0)];
+    for (const [name, gz, type] of [['app.js', false, 'text/javascript; charset=utf-8'], ['app.js', true, 'text/javascript; charset=utf-8'], ['style.css', true, 'text/css; charset=utf-8']]) {
+      const a = named(name, gz);
+      assert.deepEqual(a.fields.map(([k]) => k), ['date', 'cache-control', 'content-type', 'vary', ...(gz ? ['content-encoding'] : []), 'content-length'], `${name}${gz ? ' gzip' : ''}`);
+      assert.equal(a.fields.find(([k]) => k === 'content-type')[1], type);
+    }
   });
-  await new Promise((r) => setTimeout(r, 300));
-  const again = await pipelined([['GET', big.path, false]]);
-  assert.deepEqual(again.out[0].body, big.bytes, 'still serving');
-});
 
-test('many connections at once, more than the server has threads, each pipelining the large files in every form: every answer whole', async () => {
-  const files = sourceFiles();
-  const large = files.filter((f) => f.bytes.length > 16384).sort((a, b) => a.bytes.length - b.bytes.length).slice(-3);
-  const small = files.find((f) => f.name === 'style.css');
-  assert.ok(large.length >= 2 && small, 'large files and a small one');
-  const requests = [...large, small].flatMap((f) => [['GET', f.path, false], ['GET', f.path, true], ['HEAD', f.path, false]]);
-  // A few readers stall with far more asked than the socket buffers on both
-  // sides hold (some megabytes), so that their answers wait on the socket
-  // part-sent while the other connections' answers go out between them.
-  const biggest = large.at(-1);
-  const heavy = Array.from({ length: 160 }, (_, i) => ['GET', biggest.path, i % 4 === 3]);
-  const [runs, stalled] = await Promise.all([
-    Promise.all(Array.from({ length: 44 }, () => pipelined(requests))),
-    Promise.all(Array.from({ length: 4 }, () => pipelined(heavy, { stall: 300 }))),
-  ]);
-  const gzBig = stalled[0].out[3].body;
-  assert.deepEqual(gunzipSync(gzBig), biggest.bytes);
-  stalled.forEach(({ out, rest }, c) => {
-    assert.equal(rest.length, 0);
-    out.forEach((a, i) => assert.deepEqual(a.body, i % 4 === 3 ? gzBig : biggest.bytes, `stalled reader ${c}, answer ${i}`));
+  test('the largest file many times over to a reader that stalls, then to one that leaves mid-answer', async () => {
+    const big = sourceFiles().reduce((a, b) => (b.bytes.length > a.bytes.length ? b : a));
+    // Some megabytes: more than the socket buffers hold while the reader waits.
+    const many = Array.from({ length: 40 }, (_, i) => ['GET', big.path, i % 2 === 1]);
+    const { out } = await pipelined(many, { stall: 400 });
+    const gz = out[1].body;
+    out.forEach((a, i) => assert.deepEqual(a.body, i % 2 ? gz : big.bytes, `answer ${i}`));
+    assert.deepEqual(gunzipSync(gz), big.bytes);
+
+    // A reader that resets the connection with answers still going out: the
+    // program goes on answering.
+    await new Promise((resolve) => {
+      const sock = net.connect(47811, '127.0.0.1', () => {
+        sock.write(many.map(([m, p]) => `${m} ${p} HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n\r\n`).join(''));
+      });
+      sock.once('data', () => { sock.resetAndDestroy(); resolve(); });
+      sock.on('error', () => {});
+    });
+    await new Promise((r) => setTimeout(r, 300));
+    const again = await pipelined([['GET', big.path, false]]);
+    assert.deepEqual(again.out[0].body, big.bytes, 'still serving');
   });
-  const expected = [...large, small];
-  runs.forEach(({ out, rest }, c) => {
-    assert.equal(rest.length, 0, `connection ${c}: nothing after the last answer`);
-    expected.forEach((f, k) => {
-      const [get, getGz, head] = out.slice(3 * k, 3 * k + 3);
-      assert.deepEqual(get.body, f.bytes, `connection ${c}, ${f.name}`);
-      const gz = getGz.fields.find(([n]) => n === 'content-encoding')?.[1] === 'gzip';
-      assert.deepEqual(gz ? gunzipSync(getGz.body) : getGz.body, f.bytes, `connection ${c}, ${f.name} gzip`);
-      assert.deepEqual(fieldsBut(head.fields, 'date'), fieldsBut(get.fields, 'date'), `connection ${c}, ${f.name} HEAD`);
+
+  test('many connections at once, more than the server has threads, each pipelining the large files in every form: every answer whole', async () => {
+    const files = sourceFiles();
+    const large = files.filter((f) => f.bytes.length > 16384).sort((a, b) => a.bytes.length - b.bytes.length).slice(-3);
+    const small = files.find((f) => f.name === 'style.css');
+    assert.ok(large.length >= 2 && small, 'large files and a small one');
+    const requests = [...large, small].flatMap((f) => [['GET', f.path, false], ['GET', f.path, true], ['HEAD', f.path, false]]);
+    // A few readers stall with far more asked than the socket buffers on both
+    // sides hold (some megabytes), so that their answers wait on the socket
+    // part-sent while the other connections' answers go out between them.
+    const biggest = large.at(-1);
+    const heavy = Array.from({ length: 160 }, (_, i) => ['GET', biggest.path, i % 4 === 3]);
+    const [runs, stalled] = await Promise.all([
+      Promise.all(Array.from({ length: 44 }, () => pipelined(requests))),
+      Promise.all(Array.from({ length: 4 }, () => pipelined(heavy, { stall: 300 }))),
+    ]);
+    const gzBig = stalled[0].out[3].body;
+    assert.deepEqual(gunzipSync(gzBig), biggest.bytes);
+    stalled.forEach(({ out, rest }, c) => {
+      assert.equal(rest.length, 0);
+      out.forEach((a, i) => assert.deepEqual(a.body, i % 4 === 3 ? gzBig : biggest.bytes, `stalled reader ${c}, answer ${i}`));
+    });
+    const expected = [...large, small];
+    runs.forEach(({ out, rest }, c) => {
+      assert.equal(rest.length, 0, `connection ${c}: nothing after the last answer`);
+      expected.forEach((f, k) => {
+        const [get, getGz, head] = out.slice(3 * k, 3 * k + 3);
+        assert.deepEqual(get.body, f.bytes, `connection ${c}, ${f.name}`);
+        const gz = getGz.fields.find(([n]) => n === 'content-encoding')?.[1] === 'gzip';
+        assert.deepEqual(gz ? gunzipSync(getGz.body) : getGz.body, f.bytes, `connection ${c}, ${f.name} gzip`);
+        assert.deepEqual(fieldsBut(head.fields, 'date'), fieldsBut(get.fields, 'date'), `connection ${c}, ${f.name} HEAD`);
+      });
     });
   });
-});
 
-test('requests far past the server\'s read window in one go, answers small or to a reader that stalls: every answer whole, in order', async () => {
-  const files = sourceFiles();
-  const small = files.filter((f) => f.bytes.length < 16384);
-  assert.ok(small.length >= 2, 'small files');
-  // HEAD answers, which the socket takes at once, to requests sent in one
-  // write after the server has found the connection empty: its first read
-  // fills the window to its last byte with the rest already there, which it
-  // must read without waiting for news of it. Then the same past many
-  // windows.
-  const heads = (n) => Array.from({ length: n }, (_, i) => ['HEAD', small[i % small.length].path, i % 2 === 1]);
-  for (const n of [330, 1500]) {
-    const quick = await pipelined(heads(n), { idle: 100 });
-    assert.equal(quick.rest.length, 0);
-    quick.out.forEach((a, i) => assert.equal(a.status, 'HTTP/1.1 200 OK', `${n} HEAD requests: answer ${i}`));
-  }
-  // Then some megabytes of answers, sent from memory while the socket is
-  // full.
-  const one = small.flatMap((f) => [['GET', f.path, false], ['GET', f.path, true], ['HEAD', f.path, true]]);
-  const requests = Array.from({ length: Math.ceil(1500 / one.length) }, () => one).flat();
-  const { out, rest } = await pipelined(requests, { stall: 400, idle: 100 });
-  assert.equal(rest.length, 0, 'nothing after the last answer');
-  out.forEach((a, i) => {
-    const f = small[Math.floor((i % one.length) / 3)];
-    const [method, , gz] = requests[i];
-    assert.equal(a.status, 'HTTP/1.1 200 OK', `answer ${i}`);
-    if (method === 'HEAD') return assert.equal(a.body.length, 0);
-    const coded = a.fields.find(([k]) => k === 'content-encoding')?.[1] === 'gzip';
-    assert.ok(gz || !coded, `answer ${i}: gzip only when asked`);
-    assert.deepEqual(coded ? gunzipSync(a.body) : a.body, f.bytes, `answer ${i}, ${f.name}`);
+  test('requests far past the server\'s read window in one go, answers small or to a reader that stalls: every answer whole, in order', async () => {
+    const files = sourceFiles();
+    const small = files.filter((f) => f.bytes.length < 16384);
+    assert.ok(small.length >= 2, 'small files');
+    // HEAD answers, which the socket takes at once, to requests sent in one
+    // write after the server has found the connection empty: its first read
+    // fills the window to its last byte with the rest already there, which it
+    // must read without waiting for news of it. Then the same past many
+    // windows.
+    const heads = (n) => Array.from({ length: n }, (_, i) => ['HEAD', small[i % small.length].path, i % 2 === 1]);
+    for (const n of [330, 1500]) {
+      const quick = await pipelined(heads(n), { idle: 100 });
+      assert.equal(quick.rest.length, 0);
+      quick.out.forEach((a, i) => assert.equal(a.status, 'HTTP/1.1 200 OK', `${n} HEAD requests: answer ${i}`));
+    }
+    // Then some megabytes of answers, sent from memory while the socket is
+    // full.
+    const one = small.flatMap((f) => [['GET', f.path, false], ['GET', f.path, true], ['HEAD', f.path, true]]);
+    const requests = Array.from({ length: Math.ceil(1500 / one.length) }, () => one).flat();
+    const { out, rest } = await pipelined(requests, { stall: 400, idle: 100 });
+    assert.equal(rest.length, 0, 'nothing after the last answer');
+    out.forEach((a, i) => {
+      const f = small[Math.floor((i % one.length) / 3)];
+      const [method, , gz] = requests[i];
+      assert.equal(a.status, 'HTTP/1.1 200 OK', `answer ${i}`);
+      if (method === 'HEAD') return assert.equal(a.body.length, 0);
+      const coded = a.fields.find(([k]) => k === 'content-encoding')?.[1] === 'gzip';
+      assert.ok(gz || !coded, `answer ${i}: gzip only when asked`);
+      assert.deepEqual(coded ? gunzipSync(a.body) : a.body, f.bytes, `answer ${i}, ${f.name}`);
+    });
   });
-});
 
-test('requests that come in pieces, with pauses, on one connection kept alive: each answered once it is whole', async () => {
-  const f = sourceFiles().find((x) => x.name === 'style.css');
-  const sock = net.connect(47811, '127.0.0.1');
-  await new Promise((r, j) => { sock.once('connect', r); sock.once('error', j); });
-  let buf = Buffer.alloc(0);
-  sock.on('data', (d) => { buf = Buffer.concat([buf, d]); });
-  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  const req = `GET ${f.path} HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n\r\n`;
-  // After each answer the connection has nothing left to read; the next
-  // request comes later, alone or split anywhere, the last piece holding
-  // the end of one request and the start of the next.
-  const splits = [[req], [req.slice(0, 1), req.slice(1)], [req.slice(0, 20), req.slice(20, -2), req.slice(-2)], [req + req.slice(0, 9), req.slice(9)]];
-  let answers = 0;
-  for (const pieces of splits) {
-    for (const p of pieces) { sock.write(p); await pause(60); }
-    answers += pieces.join('').split('\r\n\r\n').length - 1;
-    for (let t = 0; t < 100 && buf.toString('latin1').split('HTTP/1.1 200 OK').length - 1 < answers; t++) await pause(20);
-    assert.equal(buf.toString('latin1').split('HTTP/1.1 200 OK').length - 1, answers, `answers after ${pieces.length} piece(s)`);
-  }
-  const bodies = buf.toString('latin1').split('HTTP/1.1 200 OK').slice(1).map((a) => a.slice(a.indexOf('\r\n\r\n') + 4));
-  bodies.forEach((b, i) => assert.equal(b, f.bytes.toString('latin1'), `answer ${i}`));
-  sock.destroy();
+  test('requests that come in pieces, with pauses, on one connection kept alive: each answered once it is whole', async () => {
+    const f = sourceFiles().find((x) => x.name === 'style.css');
+    const sock = net.connect(47811, '127.0.0.1');
+    await new Promise((r, j) => { sock.once('connect', r); sock.once('error', j); });
+    let buf = Buffer.alloc(0);
+    sock.on('data', (d) => { buf = Buffer.concat([buf, d]); });
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+    const req = `GET ${f.path} HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n\r\n`;
+    // After each answer the connection has nothing left to read; the next
+    // request comes later, alone or split anywhere, the last piece holding
+    // the end of one request and the start of the next.
+    const splits = [[req], [req.slice(0, 1), req.slice(1)], [req.slice(0, 20), req.slice(20, -2), req.slice(-2)], [req + req.slice(0, 9), req.slice(9)]];
+    let answers = 0;
+    for (const pieces of splits) {
+      for (const p of pieces) { sock.write(p); await pause(60); }
+      answers += pieces.join('').split('\r\n\r\n').length - 1;
+      for (let t = 0; t < 100 && buf.toString('latin1').split('HTTP/1.1 200 OK').length - 1 < answers; t++) await pause(20);
+      assert.equal(buf.toString('latin1').split('HTTP/1.1 200 OK').length - 1, answers, `answers after ${pieces.length} piece(s)`);
+    }
+    const bodies = buf.toString('latin1').split('HTTP/1.1 200 OK').slice(1).map((a) => a.slice(a.indexOf('\r\n\r\n') + 4));
+    bodies.forEach((b, i) => assert.equal(b, f.bytes.toString('latin1'), `answer ${i}`));
+    sock.destroy();
+  });
 });
