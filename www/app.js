@@ -772,10 +772,9 @@
     // with the draw and its raster were one task too long for a slow
     // machine. Every other change draws at once, and a draw at once takes
     // the place of one asked for.
-    var pending = 0, queued = false, after = new MessageChannel();
-    after.port1.onmessage = function () { if (queued) draw(); };
+    var pending = 0, queued = false;
     function drawSoon() {
-      if (!pending && !queued) pending = requestAnimationFrame(function () { pending = 0; queued = true; after.port2.postMessage(null); });
+      if (!pending && !queued) pending = requestAnimationFrame(function () { pending = 0; queued = true; soon(function () { if (queued) draw(); }); });
     }
 
     function draw() {
@@ -1178,7 +1177,6 @@
       if (pending) cancelAnimationFrame(pending);
       pending = 0;
       queued = false;
-      after.port1.close();
       window.removeEventListener('resize', onResize);
       // The frame's elements may come back on the next visit: they keep no
       // listener or timer of this one.
