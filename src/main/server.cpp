@@ -419,10 +419,13 @@ void Server::serve(Handle handle, Waits waits) {
   State& s = *state_;
   s.handle = std::move(handle);
   s.waits = std::move(waits);
-  // A loop, each on a thread of its own, for every two cores: the clients
-  // (the browser) share the machine, and much of an answer's work is the
-  // system's. This thread accepts.
-  unsigned loops = std::max(1u, std::thread::hardware_concurrency() / 2);
+  // A loop, each on a thread of its own, for every three cores this process
+  // may use: the clients (the browser) share the machine, and much of an
+  // answer's work is the system's, done on the sending loop's core. Fewer
+  // loops each find more connections ready at a wait; with one for every two
+  // cores they woke more often per answer and spent more time per answer.
+  // This thread accepts.
+  unsigned loops = std::max(1u, platform::usableCores() / 3);
   // A heap for each loop and one that the call threads share: they mostly
   // wait, and a heap each would keep 64 MiB of address space per thread.
   platform::capHeaps(loops + 1);

@@ -117,6 +117,10 @@ void raiseDescriptorLimit();
 // reserved for the life of the process. Nothing where there are none.
 void capHeaps(unsigned most);
 
+// The cores this process may run on: the affinity set where the system has
+// one (a container or `taskset` narrows it), otherwise every core; at least 1.
+unsigned usableCores();
+
 // One descriptor held back for the moment the process runs out, so that one
 // more client can still be taken on and answered. `holdSpare` is true once
 // one is held; `freeSpare` gives it up. Nothing (false) on Windows, where

@@ -13,18 +13,23 @@
 #include <sys/resource.h>
 #ifdef __linux__
 #include <sys/mman.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sys/sendfile.h>
 #endif
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -441,6 +446,17 @@ void capHeaps(unsigned most) {
 #else
   (void)most;
 #endif
+}
+
+unsigned usableCores() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace tl::platform {
 
@@ -249,6 +250,16 @@ void sweepBelow(const std::string& root, std::string_view partial) {
 
 void raiseDescriptorLimit() {}
 void capHeaps(unsigned) {}
+
+unsigned usableCores() {
+  DWORD_PTR mine = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &mine, &system) && mine != 0) {
+    unsigned n = 0;
+    for (; mine; mine &= mine - 1) ++n;
+    return n;
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 bool holdSpare() { return false; }
 void freeSpare() {}
 

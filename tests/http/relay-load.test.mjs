@@ -64,9 +64,9 @@ test('a page is answered while 300 calls wait on the service, on no more threads
     let count = 0;
     if (!underWine) {
       count = threads(host.proc.pid);
-      // The call threads, a loop for every two cores, the accepting thread
+      // The call threads, a loop for every three cores, the accepting thread
       // and the watchdog.
-      const bound = CALL_THREADS + Math.max(1, Math.floor(availableParallelism() / 2)) + 2;
+      const bound = CALL_THREADS + Math.max(1, Math.floor(availableParallelism() / 3)) + 2;
       assert.ok(count <= bound, `${count} threads, at most ${bound}`);
     }
     t.diagnostic(`app.js took ${took} ms with 300 calls waiting${underWine ? '' : `; ${count} threads`}`);
