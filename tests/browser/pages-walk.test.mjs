@@ -130,6 +130,8 @@ test('touch only: on a phone from home by the menu, a tap on the web, the panel,
   await page.tap('.peek #tg');
   assert.match(await page.evaluate(() => document.querySelector('.webbox .sr').textContent), /^Tracing to Node 27\./);
   await page.tap('.peek a.go');
-  assert.equal(await page.evaluate(() => document.querySelector('#view h1').textContent), title);
+  // The hash changes with the tap; the entry's page follows on hashchange.
+  await page.waitForFunction((t) => document.querySelector('#view h1')?.textContent === t, title);
+  assert.equal(await page.evaluate(() => location.hash), '#/t/n11');
   await page.context().close();
 });
