@@ -12,10 +12,8 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #ifdef __linux__
-#include <sys/mman.h>
-#ifdef __linux__
 #include <sched.h>
-#endif
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #endif
 #include <sys/socket.h>

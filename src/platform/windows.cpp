@@ -260,6 +260,7 @@ unsigned usableCores() {
   }
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
 bool holdSpare() { return false; }
 void freeSpare() {}
 
