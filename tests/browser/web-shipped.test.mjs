@@ -28,6 +28,13 @@ after(async () => {
   assert.deepEqual(env.errors, [], 'no page script failed');
 });
 
+// The pages here get no widget, so its room is never kept: the frame has its
+// final size from the start, and the first fit does not depend on whether it
+// came before the load event, at which the shell would drop the room.
+function noWidgetRoom() {
+  try { localStorage.setItem('sl.hidden', 'true'); } catch (e) {}
+}
+
 // The shipped catalogue as the program serves it, with `data` files swapped
 // in by name, layout.js answered by `layout` (a script text) when given.
 async function openShipped({ data = {}, layout, noWorker = false } = {}) {
@@ -42,6 +49,7 @@ async function openShipped({ data = {}, layout, noWorker = false } = {}) {
   });
   if (layout !== undefined) await page.route('**/threadloom/layout.js', (r) => r.fulfill({ contentType: 'text/javascript; charset=utf-8', body: layout }));
   await page.addInitScript(recorder);
+  await page.addInitScript(noWidgetRoom);
   if (noWorker) await page.addInitScript(() => { delete window.Worker; });
   await page.goto(PAGE + '#/');
   await page.waitForFunction(() => window.__frames && window.__frames.length > 0);
@@ -183,6 +191,7 @@ test('the build\'s reader takes the catalogue as the page does: both formats, es
       viewport: { width: 1280, height: 900 },
       before: (p) => Promise.all([
         p.addInitScript(recorder),
+        p.addInitScript(noWidgetRoom),
         p.route('**/threadloom/data/theories-1.js', (r) => r.fulfill({ contentType: 'text/javascript; charset=utf-8', body: files['theories-1.js'] })),
         p.route('**/threadloom/layout.js', (r) => r.fulfill({ contentType: 'text/javascript; charset=utf-8', body: made })),
       ]),
