@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { startHost, underWine } from '../support/host.mjs';
+import { startHost, underWine, threadCount } from '../support/host.mjs';
 
 // The cores this test may use, from the kernel's list ("0-3,8,10-11").
 function allowedCores() {
@@ -14,8 +14,6 @@ function allowedCores() {
   });
 }
 
-const threads = (pid) => Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
-
 test('a loop for every three usable cores, at least one, beside the accepting thread and the watchdog', {
   skip: underWine ? 'affinity and threads are read from /proc' : false,
 }, async (t) => {
@@ -25,7 +23,7 @@ test('a loop for every three usable cores, at least one, beside the accepting th
     const host = await startHost({ wrap: ['taskset', '-c', cores.slice(0, n).join(',')] });
     try {
       // At rest: no relay call has started a call thread.
-      assert.equal(threads(host.proc.pid), Math.max(1, Math.floor(n / 3)) + 2, `${n} usable cores`);
+      assert.equal(threadCount(host.proc.pid), Math.max(1, Math.floor(n / 3)) + 2, `${n} usable cores`);
       const page = await fetch(`${host.url}app.js`);
       assert.equal(page.status, 200);
       await page.arrayBuffer();

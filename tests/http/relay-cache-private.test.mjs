@@ -6,11 +6,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
-  chmodSync, existsSync, lstatSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, statSync, symlinkSync, writeFileSync,
+  chmodSync, existsSync, lstatSync, mkdirSync, mkdtempSync, readdirSync, statSync, symlinkSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost, underWine, removeTree, ORIGIN } from '../support/host.mjs';
+import { startHost, underWine, removeTree, ORIGIN, threadCount } from '../support/host.mjs';
 import { startFakeVoice, hostCache, clipKey, clipPath } from '../support/fake-voice.mjs';
 
 const RELAY = `${ORIGIN}/sayalong/`;
@@ -128,7 +128,7 @@ test('a FIFO or a link in the cache is a miss, answered at once', linuxOnly, asy
 
 function threads(pid) {
   try {
-    return Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+    return threadCount(pid);
   } catch {
     return 0;
   }

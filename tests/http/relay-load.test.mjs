@@ -9,7 +9,7 @@ import { availableParallelism } from 'node:os';
 import net from 'node:net';
 import { startRelay } from '../support/relay.mjs';
 import { speechRequest, holdSyntheses } from '../support/fake-voice.mjs';
-import { startHost, underWine, ORIGIN, parseAnswers, rawRequest } from '../support/host.mjs';
+import { startHost, underWine, ORIGIN, parseAnswers, rawRequest, threadCount } from '../support/host.mjs';
 
 // The server's call threads and the queue behind them.
 const CALL_THREADS = 64;
@@ -40,10 +40,6 @@ async function until(fn) {
   while (!(await fn())) await sleep(20);
 }
 
-function threads(pid) {
-  return Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
-}
-
 test('a page is answered while 300 calls wait on the service, on no more threads than the bound', async (t) => {
   const relay = await startRelay();
   relay.reset();
@@ -63,7 +59,7 @@ test('a page is answered while 300 calls wait on the service, on no more threads
     assert.equal(hold.seen(), CALL_THREADS, 'the service sees no more calls at once than the bound');
     let count = 0;
     if (!underWine) {
-      count = threads(host.proc.pid);
+      count = threadCount(host.proc.pid);
       // The call threads, a loop for every three cores, the accepting thread
       // and the watchdog.
       const bound = CALL_THREADS + Math.max(1, Math.floor(availableParallelism() / 3)) + 2;

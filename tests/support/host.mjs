@@ -2,7 +2,7 @@
 // TL_BIN names the binary; with TL_WINE=1 it is Threadloom.exe run by wine
 // in a wine prefix of this test process's own.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, existsSync, rmSync } from 'node:fs';
+import { mkdtempSync, existsSync, rmSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, delimiter } from 'node:path';
 import net from 'node:net';
@@ -25,6 +25,11 @@ function wineEnv() {
     });
   }
   return { WINEPREFIX: winePrefix, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
+}
+
+// The number of threads of a live process, from /proc (Linux only).
+export function threadCount(pid) {
+  return Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
 }
 
 // The environment every start of the binary under test gets: the caller's,
