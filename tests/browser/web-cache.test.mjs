@@ -144,13 +144,16 @@ test('while the web is laid out the header and the lists work; the late result d
 
   const other = await env.open(ENTRIES, { viewport: { width: 1280, height: 800 }, before: (p) => Promise.all([p.addInitScript(recorder), p.addInitScript(watcher)]) });
   await other.waitForFunction(() => window.__waited);
+  // Each view follows its click on hashchange.
   await other.click('nav a[href="#/list/p"]');
+  await other.waitForFunction(() => document.querySelector('#lq'));
   assert.equal(await other.locator('#view h1').textContent(), 'Proven');
   await other.fill('#lq', 'number 3');
   assert.ok(await other.locator('#ls a').count() > 0, 'the list filters meanwhile');
   await other.waitForFunction(() => performance.getEntriesByName('web layout').length === 1);
   assert.equal(await other.evaluate(() => window.__frames.length), 0, 'the layout that lands late draws nothing');
   await other.click('nav a[href="#/"]');
+  await other.waitForFunction(() => window.__frames.length > 0);
   assert.equal(await other.evaluate(() => window.__frames.length), 1, 'home draws at once from what was computed');
   await other.context().close();
 });
