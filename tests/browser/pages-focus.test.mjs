@@ -99,6 +99,8 @@ test('on a phone the header is one row with a menu control that opens and closes
     const open = await row();
     assert.deepEqual([open.nav, open.expanded], ['flex', 'true']);
     await page.click('.top nav a:text-is("Proven")');
+    // The list follows the click on hashchange.
+    await page.waitForFunction(() => document.querySelector('#lq'));
     assert.deepEqual(await page.evaluate(() => [location.hash, document.querySelector('#view h1').textContent]), ['#/list/p', 'Proven']);
     assert.equal((await row()).nav, 'none', 'following a link folds the menu');
     await page.context().close();
