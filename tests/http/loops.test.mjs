@@ -2,8 +2,10 @@
 // machine's count: a container or `taskset` that narrows them gets fewer loops.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { startHost, underWine, threadCount } from '../support/host.mjs';
+import { readFileSync, readdirSync } from 'node:fs';
+import net from 'node:net';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startHost, underWine, threadCount, PORT } from '../support/host.mjs';
 
 // The cores this test may use, from the kernel's list ("0-3,8,10-11").
 function allowedCores() {
@@ -32,4 +34,60 @@ test('a loop for every three usable cores, at least one, beside the accepting th
     }
   }
   t.diagnostic(`core counts tried: ${sizes.join(', ')}`);
+});
+
+// The CPU time every thread of a live process has had so far, in
+// nanoseconds; a thread that ends while it is read counts no more.
+function ranNs(pid) {
+  let sum = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      sum += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+    } catch {}
+  }
+  return sum;
+}
+
+// Sends `count` requests one after the other on a keep-alive connection,
+// each once the last answer is in, as a browser fetching a page's files.
+function backToBack(path, count) {
+  return new Promise((resolve, reject) => {
+    const sock = net.connect(PORT, '127.0.0.1');
+    let left = count;
+    let seen = Buffer.alloc(0);
+    const ask = () => sock.write(`GET ${path} HTTP/1.1\r\nHost: 127.0.0.1:${PORT}\r\n\r\n`);
+    sock.on('connect', ask);
+    sock.on('error', reject);
+    sock.on('data', (chunk) => {
+      seen = Buffer.concat([seen, chunk]);
+      const end = seen.indexOf('\r\n\r\n');
+      if (end < 0) return;
+      const length = Number(/content-length: (\d+)/i.exec(seen.subarray(0, end).toString('latin1'))[1]);
+      if (seen.length < end + 4 + length) return;
+      assert.match(seen.subarray(0, 12).toString('latin1'), /^HTTP\/1\.1 200/);
+      seen = seen.subarray(end + 4 + length);
+      if (--left > 0) ask();
+      else resolve(sock);
+    });
+  });
+}
+
+test('after a run of answers the loops go back to sleep: at rest no thread of the process runs', {
+  skip: underWine ? 'run time is read from /proc' : false,
+}, async () => {
+  const host = await startHost();
+  const socks = [];
+  try {
+    // Several connections at once, so that every loop has had work.
+    socks.push(...await Promise.all(Array.from({ length: 8 }, (_, i) =>
+      backToBack(i % 2 ? '/threadloom/' : '/threadloom/style.css', 200))));
+    // The connections stay open and silent: nothing is left to do.
+    await sleep(300);
+    const before = ranNs(host.proc.pid);
+    await sleep(1000);
+    assert.equal(ranNs(host.proc.pid) - before, 0, 'nanoseconds run in a second at rest');
+  } finally {
+    for (const s of socks) s.destroy();
+    await host.stop();
+  }
 });
