@@ -57,8 +57,9 @@ constexpr auto kLingerTick = std::chrono::milliseconds(20);
 constexpr auto kCallSpare = std::chrono::seconds(10);
 constexpr std::string_view kRetryAfter = "2";
 // How long a loop whose work has run out looks for more before it sleeps
-// (Loop::lookOn): longer than a keep-alive client takes from one answer to
-// its next request on this machine's loopback, short beside any work.
+// (Loop::lookOn): long enough for a client on the same machine to send its
+// next request after an answer (20 µs missed it after the larger files),
+// short beside the work of a page.
 constexpr auto kLookOn = std::chrono::microseconds(50);
 
 // The Date header, formatted once a second per thread.
@@ -293,12 +294,12 @@ struct Loop {
   }
 
   // Once its work has run out, the loop keeps looking for more for a moment
-  // before it sleeps. A client that sends its requests one after the other
-  // (a page's files on a connection, the widget's calls) mostly has the next
-  // one in within that moment, and it is taken at once: waking a sleeping
-  // thread took longer than the answer itself. A steady run of requests
-  // then costs about the CPU time the wake-ups did; a lone one costs the
-  // moment more. A loop at rest stays asleep: it looks on only after work.
+  // before it sleeps. A client that sends its requests back to back mostly
+  // has the next one in within that moment, and it is taken at once: waking
+  // a sleeping thread took longer than the answer itself. A steady run of
+  // requests then costs about the CPU time the wake-ups did; a lone one
+  // costs the moment more. A loop at rest stays asleep: it looks on only
+  // after work.
   void lookOn() {
     using clock = std::chrono::steady_clock;
     for (auto until = clock::now() + kLookOn; clock::now() < until;)
