@@ -3,7 +3,7 @@
 // 44 px touch targets, labels in their own direction, the legend clear, and
 // the small faults a reader met (cut fields, a thin text column, a missing
 // title, a shelf heading against the shelf above, badges read aloud, the
-// list's count unsaid).
+// list's count unsaid, an English question's mark on the wrong side).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { setup } from './pages-fixture.mjs';
@@ -28,8 +28,8 @@ after(async () => {
   assert.deepEqual(env.errors, [], 'no page script failed');
 });
 
-async function open(hash, { width = 390, height = 844, touch = false, accepted = false, rtl = false, before } = {}) {
-  return env.open(ENTRIES, {
+async function open(hash, { width = 390, height = 844, touch = false, accepted = false, rtl = false, before, entries = ENTRIES } = {}) {
+  return env.open(entries, {
     hash, viewport: { width, height }, context: touch ? { hasTouch: true, isMobile: true } : {},
     before: async (p) => {
       await p.route('**/threadloom/data/varnell.js', (r) => r.fulfill({ contentType: 'text/javascript', body: VN }));
@@ -137,6 +137,33 @@ test('right to left: the web\'s labels keep their own direction and table cells 
   await page.evaluate(() => { localStorage.setItem('tl18', '1'); location.hash = '#/varnell'; });
   assert.deepEqual(await page.evaluate(() => [getComputedStyle(document.querySelector('.scroll td')).textAlign, getComputedStyle(document.querySelector('.scroll th')).textAlign]), ['start', 'start']);
   await page.context().close();
+});
+
+test('right to left: an English sentence keeps its closing mark at its end, on an entry page and in a list', async () => {
+  const entries = ENTRIES.map((e) => (e.id === 'n1' ? { ...e, t: 'Was it allowed to happen?', claim: 'They knew, and waited.' } : e));
+  for (const hash of ['#/t/n1', '#/list/f']) {
+    const page = await open(hash, { width: 1280, height: 800, rtl: true, entries });
+    await page.waitForSelector('#view h1');
+    // Every text of the view that ends in a mark, on one line: a mark drawn
+    // left of the text's first letter ends the sentence on the wrong side.
+    const { seen, wrong } = await page.evaluate(() => {
+      const seen = [], wrong = [];
+      const walk = document.createTreeWalker(document.getElementById('view'), NodeFilter.SHOW_TEXT);
+      for (let n; (n = walk.nextNode());) {
+        const t = n.textContent.trimEnd(), first = t.search(/[A-Za-z]/);
+        if (first < 0 || !/[?.!]$/.test(t)) continue;
+        const at = (i) => { const r = document.createRange(); r.setStart(n, i); r.setEnd(n, i + 1); return r.getClientRects()[0]; };
+        const a = at(first), z = at(t.length - 1);
+        if (!a || !z || Math.abs(a.top - z.top) > 2) continue;
+        seen.push(t.trim());
+        if (z.left < a.left) wrong.push(t.trim());
+      }
+      return { seen, wrong };
+    });
+    assert.ok(seen.includes('Was it allowed to happen?'), `${hash}: the question was looked at (${seen.join(' | ')})`);
+    assert.deepEqual(wrong, [], hash);
+    await page.context().close();
+  }
 });
 
 test('the legend is never drawn over: labels keep off it, the key hint sits above it, the voice tab beside it', async () => {
