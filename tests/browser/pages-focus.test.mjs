@@ -1,11 +1,14 @@
-// Focus that follows the reader: the skip link, the age gate's answer, the
-// offline button, the web's search without a match, and the header's menu on
-// a phone. Each case starts from the keyboard and checks where focus is and
-// what was said.
+// Focus that follows the reader: the skip link (before the voice guide's
+// toolbar too), the age gate's answer, the offline button, the web's search
+// without a match, and the header's menu on a phone. Each case starts from
+// the keyboard and checks where focus is and what was said.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setup } from './pages-fixture.mjs';
 import { smallCatalogue } from './web-reference.mjs';
+import { root } from '../support/host.mjs';
 
 const ENTRIES = smallCatalogue().map((e, i) => (i === 0 ? { ...e, o: { wiki: 'Article', vid: 'film', adult: 1 } } : e));
 let env;
@@ -32,6 +35,28 @@ test('the skip link is the first stop of Tab and goes to the view\'s content: th
     assert.equal(await page.evaluate(() => location.hash), hash, 'the address is unchanged');
     await page.context().close();
   }
+});
+
+test('with the voice guide\'s toolbar in place the skip link stays the first stop of Tab, shown above the toolbar', async () => {
+  const widget = readFileSync(join(root, 'sl', 'sayalong.js'), 'utf8');
+  const page = await env.open(ENTRIES, { hash: '#/list/p', before: (p) => p.route('**/sayalong/sayalong.js', (r) => r.fulfill({ contentType: 'text/javascript', body: widget })) });
+  await page.waitForSelector('#sl-bar');
+  // The first element of the body, and the one after it.
+  const firstTwo = () => page.evaluate(() => [document.body.firstElementChild, document.body.firstElementChild.nextElementSibling].map((e) => e.id || e.className));
+  assert.deepEqual(await firstTwo(), ['skip', 'sl-bar']);
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'a:Skip to content');
+  // What a reader sees at the middle of the focused link is the link itself.
+  assert.ok(await page.evaluate(() => {
+    const a = document.activeElement, r = a.getBoundingClientRect();
+    return a.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+  }), 'the focused skip link is not under the toolbar');
+  // Hidden to its tab and shown again, the toolbar is built first in the body once more.
+  await page.click('#sl-bar .sl-x');
+  await page.click('#sl-tab');
+  await page.waitForSelector('#sl-bar');
+  assert.deepEqual(await firstTwo(), ['skip', 'sl-bar']);
+  await page.context().close();
 });
 
 test('the age gate\'s answer leaves focus on what replaced the panel, never on the page body', async () => {

@@ -59,11 +59,14 @@ test('a fresh profile starts with every mode off, English, and writes nothing bu
 test('the program\'s own page shell starts the widget with its guide name and accent', async () => {
   const { context, page, errors } = await setup(stack, { html: null });
   await open(page);
+  // The toolbar goes first in the body; the shell keeps its skip link in
+  // front of it, as the first stop of Tab.
   const v = await page.evaluate(() => ({
-    bar: document.body.firstElementChild.id,
+    skip: document.body.firstElementChild.className,
+    bar: document.body.firstElementChild.nextElementSibling.id,
     accent: document.getElementById('sl-css').textContent.includes('#7fc8d6'),
   }));
-  assert.deepEqual(v, { bar: 'sl-bar', accent: true });
+  assert.deepEqual(v, { skip: 'skip', bar: 'sl-bar', accent: true });
   await page.click('#sl-bar [data-k="listen"]');
   assert.match(await caption(page), /^Hello, I'm Corvel, your Research Guide\. /);
   assert.deepEqual(errors, []);
