@@ -10,29 +10,14 @@
 // namespace of its own (the port is fixed):
 //
 //   tests/support/isolated node bench/static/visit-cpu.mjs [rounds] <threadloom> [<other threadloom>...]
-import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { resolve } from 'node:path';
+import { launchBrowser, startHost, PAGE } from '../../tests/support/host.mjs';
 
 const args = process.argv.slice(2);
 const rounds = /^\d+$/.test(args[0] || '') ? Number(args.shift()) : 9;
 const bins = args.map((b) => resolve(b));
 if (!bins.length) { console.error('usage: visit-cpu.mjs [rounds] <threadloom> [<other threadloom>...]'); process.exit(2); }
-process.env.TL_BIN = bins[0];
-const { launchBrowser, PAGE } = await import('../../tests/support/host.mjs');
-
-function start(bin) {
-  const proc = spawn(bin, [], { env: { ...process.env, TL_NOOPEN: '1' }, stdio: 'ignore' });
-  return new Promise((ok, no) => {
-    const t0 = Date.now();
-    (async function poll() {
-      try { await fetch('http://127.0.0.1:47811/ping'); ok(proc); } catch {
-        if (Date.now() - t0 > 10000) no(new Error('no answer')); else setTimeout(poll, 20);
-      }
-    })();
-  });
-}
-const stop = (proc) => new Promise((ok) => { proc.on('exit', ok); proc.kill(); });
 
 // Nanoseconds every thread of the process has run so far.
 function ranNs(pid) {
@@ -44,7 +29,9 @@ function ranNs(pid) {
 }
 
 async function visit(browser, bin) {
-  const proc = await start(bin);
+  process.env.TL_BIN = bin; // read by startHost
+  const host = await startHost();
+  const proc = host.proc;
   try {
     const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const page = await ctx.newPage();
@@ -59,7 +46,7 @@ async function visit(browser, bin) {
     await ctx.close();
     return { cpuMs, requests };
   } finally {
-    await stop(proc);
+    await host.stop();
   }
 }
 
