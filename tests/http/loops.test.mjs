@@ -1,5 +1,6 @@
 // The server's event loops follow the cores the process may run on, not the
 // machine's count: a container or `taskset` that narrows them gets fewer loops.
+// A loop looks on for work a moment after its last, and then sleeps.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
@@ -62,10 +63,15 @@ function backToBack(path, count) {
       seen = Buffer.concat([seen, chunk]);
       const end = seen.indexOf('\r\n\r\n');
       if (end < 0) return;
-      const length = Number(/content-length: (\d+)/i.exec(seen.subarray(0, end).toString('latin1'))[1]);
-      if (seen.length < end + 4 + length) return;
-      assert.match(seen.subarray(0, 12).toString('latin1'), /^HTTP\/1\.1 200/);
-      seen = seen.subarray(end + 4 + length);
+      const head = seen.subarray(0, end).toString('latin1');
+      const length = /content-length: (\d+)/i.exec(head);
+      if (!head.startsWith('HTTP/1.1 200') || !length) {
+        sock.destroy();
+        reject(new Error(`not a whole 200: ${head}`));
+        return;
+      }
+      if (seen.length < end + 4 + Number(length[1])) return;
+      seen = seen.subarray(end + 4 + Number(length[1]));
       if (--left > 0) ask();
       else resolve(sock);
     });
