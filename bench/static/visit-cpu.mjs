@@ -21,10 +21,11 @@ if (!bins.length) { console.error('usage: visit-cpu.mjs [rounds] <threadloom> [<
 
 // Nanoseconds every thread of the process has run so far.
 function ranNs(pid) {
-  let sum = 0;
+  let sum = 0, read = 0;
   for (const task of readdirSync(`/proc/${pid}/task`)) {
-    try { sum += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]); } catch {}
+    try { sum += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]); read++; } catch {}
   }
+  if (!read) throw new Error('this kernel keeps no run time per thread');
   return sum;
 }
 

@@ -40,12 +40,14 @@ test('a loop for every three usable cores, at least one, beside the accepting th
 // The CPU time every thread of a live process has had so far, in
 // nanoseconds; a thread that ends while it is read counts no more.
 function ranNs(pid) {
-  let sum = 0;
+  let sum = 0, read = 0;
   for (const task of readdirSync(`/proc/${pid}/task`)) {
     try {
       sum += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+      read++;
     } catch {}
   }
+  if (!read) throw new Error('this kernel keeps no run time per thread');
   return sum;
 }
 
