@@ -10,40 +10,28 @@
 // namespace of its own (the port is fixed):
 //
 //   tests/support/isolated node bench/static/visit-cpu.mjs [rounds] <threadloom> [<other threadloom>...]
-import { readFileSync, readdirSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { launchBrowser, startHost, PAGE } from '../../tests/support/host.mjs';
+import { launchBrowser, startHost, runTimeNs, PAGE } from '../../tests/support/host.mjs';
 
 const args = process.argv.slice(2);
 const rounds = /^\d+$/.test(args[0] || '') ? Number(args.shift()) : 9;
 const bins = args.map((b) => resolve(b));
 if (!bins.length) { console.error('usage: visit-cpu.mjs [rounds] <threadloom> [<other threadloom>...]'); process.exit(2); }
 
-// Nanoseconds every thread of the process has run so far.
-function ranNs(pid) {
-  let sum = 0, read = 0;
-  for (const task of readdirSync(`/proc/${pid}/task`)) {
-    try { sum += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]); read++; } catch {}
-  }
-  if (!read) throw new Error('this kernel keeps no run time per thread');
-  return sum;
-}
-
 async function visit(browser, bin) {
   process.env.TL_BIN = bin; // read by startHost
   const host = await startHost();
-  const proc = host.proc;
   try {
     const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const page = await ctx.newPage();
     await page.route('**/sayalong/sayalong.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' }));
     let requests = 0;
     page.on('request', (r) => { if (!r.url().endsWith('/sayalong/sayalong.js')) requests++; });
-    const before = ranNs(proc.pid);
+    const before = runTimeNs(host.proc.pid);
     await page.goto(PAGE + '#/');
     await page.waitForFunction(() => performance.getEntriesByName('web drawn').length > 0, null, { timeout: 60000 });
     await page.waitForTimeout(500);
-    const cpuMs = (ranNs(proc.pid) - before) / 1e6;
+    const cpuMs = (runTimeNs(host.proc.pid) - before) / 1e6;
     await ctx.close();
     return { cpuMs, requests };
   } finally {

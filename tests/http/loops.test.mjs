@@ -3,10 +3,10 @@
 // A loop looks on for work a moment after its last, and then sleeps.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import net from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startHost, underWine, threadCount, PORT } from '../support/host.mjs';
+import { startHost, underWine, threadCount, runTimeNs, PORT } from '../support/host.mjs';
 
 // The cores this test may use, from the kernel's list ("0-3,8,10-11").
 function allowedCores() {
@@ -36,20 +36,6 @@ test('a loop for every three usable cores, at least one, beside the accepting th
   }
   t.diagnostic(`core counts tried: ${sizes.join(', ')}`);
 });
-
-// The CPU time every thread of a live process has had so far, in
-// nanoseconds; a thread that ends while it is read counts no more.
-function ranNs(pid) {
-  let sum = 0, read = 0;
-  for (const task of readdirSync(`/proc/${pid}/task`)) {
-    try {
-      sum += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
-      read++;
-    } catch {}
-  }
-  if (!read) throw new Error('this kernel keeps no run time per thread');
-  return sum;
-}
 
 // Sends `count` requests one after the other on a keep-alive connection,
 // each once the last answer is in, as a browser fetching a page's files.
@@ -91,9 +77,9 @@ test('after a run of answers the loops go back to sleep: at rest no thread of th
       backToBack(i % 2 ? '/threadloom/' : '/threadloom/style.css', 200))));
     // The connections stay open and silent: nothing is left to do.
     await sleep(300);
-    const before = ranNs(host.proc.pid);
+    const before = runTimeNs(host.proc.pid);
     await sleep(1000);
-    assert.equal(ranNs(host.proc.pid) - before, 0, 'nanoseconds run in a second at rest');
+    assert.equal(runTimeNs(host.proc.pid) - before, 0, 'nanoseconds run in a second at rest');
   } finally {
     for (const s of socks) s.destroy();
     await host.stop();

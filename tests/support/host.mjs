@@ -2,7 +2,7 @@
 // TL_BIN names the binary; with TL_WINE=1 it is Threadloom.exe run by wine
 // in a wine prefix of this test process's own.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, existsSync, rmSync, readFileSync } from 'node:fs';
+import { mkdtempSync, existsSync, rmSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, delimiter } from 'node:path';
 import net from 'node:net';
@@ -30,6 +30,21 @@ function wineEnv() {
 // The number of threads of a live process, from /proc (Linux only).
 export function threadCount(pid) {
   return Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+}
+
+// The CPU time every thread of a live process has had so far, in
+// nanoseconds, from /proc (Linux only); a thread that ends while it is read
+// counts no more.
+export function runTimeNs(pid) {
+  let sum = 0, read = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      sum += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+      read++;
+    } catch {}
+  }
+  if (!read) throw new Error('this kernel keeps no run time per thread');
+  return sum;
 }
 
 // The environment every start of the binary under test gets: the caller's,
